@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/design_loads.h"
+#include "console/console.h"
+
+namespace meldrok {
+
+// The method choice and the load input, each answer checked as it comes,
+// with the offer to repeat a rejected one or to leave.
+void askDesignLoads(DesignLoads& loads, Console& console);
+
+}  // namespace meldrok

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/design_loads.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/selection.h"
+#include "console/console.h"
+
+namespace meldrok {
+
+// Method 1, and the first step of methods 2 and 3: the profile whose section
+// modulus the maximum moment requires, or several beams of the largest one.
+void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& catalogue,
+                           SelectionState& selection, Console& console);
+
+}  // namespace meldrok

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/design_loads.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/selection.h"
+#include "console/console.h"
+
+namespace meldrok {
+
+// Stresses at point 3, the junction of flange and web, MPa; Sy1 in cm³.
+struct JunctionStress {
+  Real S3;
+  Real t3;
+  Real Sp;
+};
+
+Real normalStressAtJunction(Real M, Real Iy, Real h, Real t, Real beamCount);
+Real flangeStaticMoment(Real b, Real h, Real t);
+Real shearStressAtJunction(Real Q, Real Sy1, Real bz, Real Iy, Real beamCount);
+Real junctionDesignStress(Real S3, Real t3);
+
+// Method 3: checks each typed section and replaces the choice when one fails.
+void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue& catalogue,
+                               SelectionState& selection, Console& console);
+
+}  // namespace meldrok

@@ -1,0 +1,83 @@
+#include "console/charset.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstddef>
+
+namespace meldrok {
+namespace {
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+bool writtenAsUtf8(const std::string& codeset) {
+  const std::string name = upper(codeset);
+  return name.empty() || name == "UTF-8" || name == "UTF8" || name == "ANSI_X3.4-1968" ||
+         name == "ASCII" || name == "US-ASCII";
+}
+
+// Bytes of the UTF-8 character that begins with `lead` (1 for a stray byte).
+std::size_t characterLength(unsigned char lead) {
+  if (lead >= 0xF0) {
+    return 4;
+  }
+  if (lead >= 0xE0) {
+    return 3;
+  }
+  if (lead >= 0xC0) {
+    return 2;
+  }
+  return 1;
+}
+
+}  // namespace
+
+CharsetConverter::CharsetConverter(const std::string& codeset) {
+  if (writtenAsUtf8(codeset)) {
+    return;
+  }
+  iconv_t cd = iconv_open(codeset.c_str(), "UTF-8");
+  if (cd != reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+    handle_ = cd;
+  }
+}
+
+CharsetConverter::~CharsetConverter() {
+  if (handle_ != nullptr) {
+    iconv_close(static_cast<iconv_t>(handle_));
+  }
+}
+
+void CharsetConverter::convert(std::string_view utf8, std::string& out) {
+  if (handle_ == nullptr) {
+    out += utf8;
+    return;
+  }
+  auto* cd = static_cast<iconv_t>(handle_);
+  char* in = const_cast<char*>(utf8.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  std::size_t inLeft = utf8.size();
+  while (inLeft > 0) {
+    char buffer[256];
+    char* to = buffer;
+    std::size_t toLeft = sizeof buffer;
+    const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    if (done != static_cast<std::size_t>(-1) || errno == E2BIG) {
+      continue;
+    }
+    // A character the set lacks, or a broken sequence: one '?' in its place.
+    out += '?';
+    const std::size_t skip = std::min(inLeft, characterLength(static_cast<unsigned char>(*in)));
+    in += skip;
+    inLeft -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+}
+
+}  // namespace meldrok

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/terminal.h"
+
+namespace meldrok {
+
+// Keys from a string, everything written into one transcript: what a pipe
+// into the program and a file out of it would hold.
+class ScriptedTerminal final : public Terminal {
+ public:
+  explicit ScriptedTerminal(std::string keys, bool live = false)
+      : keys_(std::move(keys)), live_(live) {}
+
+  [[nodiscard]] bool liveKeyboard() const override { return live_; }
+  [[nodiscard]] bool utf8Keys() const override { return true; }
+  void beginLine() override {}
+  void endLine() override {}
+  int readKey(int /*waitMs*/) override {
+    if (next_ >= keys_.size()) {
+      return kEndOfInput;
+    }
+    return static_cast<unsigned char>(keys_[next_++]);
+  }
+  void writeText(std::string_view utf8) override { transcript_ += utf8; }
+  void writeEcho(std::string_view keys) override { transcript_ += keys; }
+  void clearScreen() override { transcript_ += '\f'; }
+  void flush() override {}
+  void writeError(std::string_view message) override { errors_ += message; }
+
+  [[nodiscard]] const std::string& transcript() const { return transcript_; }
+  [[nodiscard]] const std::string& errors() const { return errors_; }
+
+ private:
+  std::string keys_;
+  std::size_t next_ = 0;
+  bool live_;
+  std::string transcript_;
+  std::string errors_;
+};
+
+}  // namespace meldrok

@@ -1,0 +1,169 @@
+// The program on a real pseudo-terminal: live echo and editing keys, the
+// clear-screen sequence, Ctrl+C, and the terminal settings as they were.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace meldrok::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+class PtySession : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, STDIN_FILENO);
+      dup2(slave_, STDOUT_FILENO);
+      dup2(slave_, STDERR_FILENO);
+      close(master_);
+      close(slave_);
+      char* argv[] = {const_cast<char*>(MELDROK_BINARY), nullptr};
+      char locale[] = "LC_ALL=C.UTF-8";
+      char term[] = "TERM=xterm";
+      char* env[] = {locale, term, nullptr};
+      execve(MELDROK_BINARY, argv, env);
+      _exit(127);
+    }
+  }
+
+  void TearDown() override {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+  }
+
+  // Reads the screen until `text` has appeared in it; false after 5 s.
+  bool waitFor(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (screen_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return false;
+      }
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 50) > 0) {
+        char buffer[4096];
+        const ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got > 0) {
+          screen_.append(buffer, static_cast<std::size_t>(got));
+        }
+      }
+    }
+    return true;
+  }
+
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // Waits for the program to end (draining its output) and gives its status.
+  int exitStatus() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return -2;
+      }
+      waitFor("\x01never");
+    }
+    exited_ = true;
+    waitFor("\x01never");  // what is still buffered on the master
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void expectSettingsRestored() {
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    EXPECT_EQ(after.c_cflag, before_.c_cflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc), 0);
+  }
+
+  static constexpr const char* kMenuPrompt = "Введите номер выбранного способа - ";
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  termios before_{};
+  std::string screen_;
+};
+
+TEST_F(PtySession, EditsTheLineLiveAndRestoresTheTerminal) {
+  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+  type("\r");
+  ASSERT_TRUE(waitFor(kMenuPrompt));
+  EXPECT_NE(screen_.find("\x1b[H\x1b[2J"), std::string::npos);
+  // 9, Backspace, x, a lone Esc, an arrow key (ignored), Tab (ignored), 1.
+  type("9\x7fx");
+  ASSERT_TRUE(waitFor("9\b \bx"));
+  type("\x1b");
+  std::this_thread::sleep_for(milliseconds(200));
+  type("\x1b[A\t1\r");
+  ASSERT_TRUE(waitFor("в кНм: "));
+  EXPECT_NE(screen_.find("9\b \bx\b \b1\r\n"), std::string::npos);
+  type("100\r");
+  ASSERT_TRUE(waitFor("Для продолжения нажмите <ENTER>"));
+  type("\r");
+  ASSERT_TRUE(waitFor("Smax=100.0*10^3/  743*10^-6= 134.6"));
+  type("\r");
+  ASSERT_TRUE(waitFor("ВСЕ!!!"));
+  type("\r");
+  EXPECT_EQ(exitStatus(), 0);
+  expectSettingsRestored();
+}
+
+TEST_F(PtySession, CtrlCEndsWith255AndRestoresTheTerminal) {
+  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+  type("\r");
+  ASSERT_TRUE(waitFor(kMenuPrompt));
+  type("12");
+  ASSERT_TRUE(waitFor(std::string(kMenuPrompt) + "12"));
+  type("\x03");
+  EXPECT_EQ(exitStatus(), 255);
+  EXPECT_NE(screen_.find("12^C\r\n"), std::string::npos);
+  expectSettingsRestored();
+}
+
+TEST_F(PtySession, UnreadableNumberRestoresTheTerminal) {
+  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+  type("\r");
+  ASSERT_TRUE(waitFor(kMenuPrompt));
+  type("3abc\r");
+  EXPECT_EQ(exitStatus(), 106);
+  EXPECT_NE(screen_.find("Runtime error 106 at "), std::string::npos);
+  expectSettingsRestored();
+}
+
+TEST_F(PtySession, TerminationSignalEndsTheRunAndRestoresTheTerminal) {
+  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(exitStatus(), 128 + SIGTERM);
+  expectSettingsRestored();
+}
+
+}  // namespace
+}  // namespace meldrok::test
