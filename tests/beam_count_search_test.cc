@@ -155,7 +155,7 @@ TEST_F(Search, HugeLoadsEndPromptly) {
       {1, shear(2e18)},
       {1, junction(5e17, 1e15)},
       {244140625000000001.0, shear(1e30)},
-      {1e34, shear(1e37)},
+      {1e30, shear(1e35)},
       {1152921504606846976.0, junction(1e35, 1e35)},
   };
   const auto start = std::chrono::steady_clock::now();

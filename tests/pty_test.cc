@@ -73,6 +73,19 @@ class PtySession : public testing::Test {
     return true;
   }
 
+  // Reads what the program has written until it has been quiet for 50 ms.
+  void drain() {
+    pollfd fd{master_, POLLIN, 0};
+    while (poll(&fd, 1, 50) > 0) {
+      char buffer[4096];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) {
+        return;
+      }
+      screen_.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
   void type(const std::string& keys) {
     ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
@@ -85,10 +98,10 @@ class PtySession : public testing::Test {
       if (std::chrono::steady_clock::now() > deadline) {
         return -2;
       }
-      waitFor("\x01never");
+      drain();
     }
     exited_ = true;
-    waitFor("\x01never");  // what is still buffered on the master
+    drain();  // what is still buffered on the master
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
