@@ -62,9 +62,9 @@ void askSections(DesignLoads& loads, Console& console) {
       if (loads.M.at(at) <= loads.Mmax) {
         break;
       }
-      if (!offerRepeat({"Неправильно введено значение изгибающего момента.",
-                        "Момент не может быть > Mmax."},
-                       loads, console)) {
+      if (!offerRepeat(
+              {"Неправильно введено значение изгибающего момента.", "Момент не может быть > Mmax."},
+              loads, console)) {
         return;
       }
     }

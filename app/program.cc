@@ -16,27 +16,37 @@ void writeLines(std::initializer_list<const char*> lines, Console& console) {
 }
 
 void writeTitleScreen(Console& console) {
-  writeLines({"", "", "", "", "",
+  writeLines({"",
+              "",
+              "",
+              "",
+              "",
               "           Программа для подбора сечения двутавровой балки",
-              "", "",
+              "",
+              "",
               "                            MELDROK версия 1.0",
               "",
               "                         Разработчик: группа MELDROK",
-              "", "", "", "", "",
+              "",
+              "",
+              "",
+              "",
+              "",
               "                                Санкт-Петербург",
               "                                     2026",
-              "", "", "", "", "",
+              "",
+              "",
+              "",
+              "",
+              "",
               "Полноэкранный режим нажмите <Alt>+<Enter>",
               "Для начала работы нажмите <Enter>"},
              console);
 }
 
 void writeClosingScreen(Console& console) {
-  writeLines({"", "", "", "", "",
-              "                                  ВСЕ!!!",
-              "",
-              "                            Жмите <ENTER> и пока.",
-              "",
+  writeLines({"", "", "", "", "", "                                  ВСЕ!!!", "",
+              "                            Жмите <ENTER> и пока.", "",
               "                         Разработчик: группа MELDROK"},
              console);
 }

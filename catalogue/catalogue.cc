@@ -35,7 +35,8 @@ constexpr std::array<std::array<double, 11>, kProfileRows> kTable{{
 void fillCatalogue(ProfileCatalogue& catalogue) {
   for (std::size_t i = 0; i < kTable.size(); ++i) {
     const auto& v = kTable[i];
-    catalogue.rows[i] = BeamProfile{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]};
+    catalogue.rows[i] =
+        BeamProfile{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]};
   }
   catalogue.profileCount = kProfileRows;
 }

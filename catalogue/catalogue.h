@@ -20,7 +20,9 @@ struct ProfileCatalogue {
   std::array<BeamProfile, kProfileRows> rows{};
   std::int16_t profileCount = 0;
 
-  [[nodiscard]] const BeamProfile& row(int r) const { return rows.at(static_cast<std::size_t>(r - 1)); }
+  [[nodiscard]] const BeamProfile& row(int r) const {
+    return rows.at(static_cast<std::size_t>(r - 1));
+  }
 };
 
 void fillCatalogue(ProfileCatalogue& catalogue);

@@ -2,8 +2,8 @@
 
 namespace meldrok {
 
-void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection,
-                      int width, Console& console) {
+void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection, int width,
+                      Console& console) {
   const Real number = catalogue.row(selection.profileIndex).number;
   console.writeReal(number, width, 0);
   if (number != trunc(number)) {

@@ -20,8 +20,8 @@ enum class ListingForm { firstChoice, reselection };
 
 // The profile number of row profileIndex with no decimals, then "a" for an
 // "a" profile.
-void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection,
-                      int width, Console& console);
+void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection, int width,
+                      Console& console);
 
 // The line that introduces the current choice.
 void announceProfile(ListingForm form, const ProfileCatalogue& catalogue,

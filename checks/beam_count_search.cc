@@ -32,7 +32,8 @@ std::uint64_t indexOf(double whole) {
   if (whole < kExactLimit) {
     return static_cast<std::uint64_t>(whole);
   }
-  return kExactIndex + (std::bit_cast<std::uint64_t>(whole) - std::bit_cast<std::uint64_t>(kExactLimit));
+  return kExactIndex +
+         (std::bit_cast<std::uint64_t>(whole) - std::bit_cast<std::uint64_t>(kExactLimit));
 }
 
 double wholeAt(std::uint64_t index) {

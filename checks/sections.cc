@@ -38,8 +38,8 @@ void writePrompt(Console& console) {
 
 // Section i's formula lines with the current profile; gives its stresses.
 // Sy1 is worked out at the first section and kept for the later ones.
-JunctionStress writeSectionLines(int i, Real M, Real Q, const SelectionState& selection,
-                                 Real& Sy1, Console& console) {
+JunctionStress writeSectionLines(int i, Real M, Real Q, const SelectionState& selection, Real& Sy1,
+                                 Console& console) {
   JunctionStress stress;
   const Real flange = selection.t / 10;  // cm
   console.endLine();
@@ -47,7 +47,8 @@ JunctionStress writeSectionLines(int i, Real M, Real Q, const SelectionState& se
   console.writeInteger(i, 2);
   console.endLine();
   console.endLine();
-  stress.S3 = normalStressAtJunction(M, selection.Iy, selection.h, selection.t, selection.beamCount);
+  stress.S3 =
+      normalStressAtJunction(M, selection.Iy, selection.h, selection.t, selection.beamCount);
   console.writeText("S3=");
   console.writeReal(M, 4, 1);
   console.writeText("*10^3/(");

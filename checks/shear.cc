@@ -30,8 +30,7 @@ void writeShearLine(const DesignLoads& loads, const SelectionState& selection,
 // The screen up to the Sp line, which the failure and the pass screen share
 // but for the heading's indent and the colon.
 void writeShearCheck(const char* heading, const char* theoryLine, const DesignLoads& loads,
-                     const SelectionState& selection, const ShearStress& stress,
-                     Console& console) {
+                     const SelectionState& selection, const ShearStress& stress, Console& console) {
   console.endLine();
   console.endLine();
   console.writeText(heading);

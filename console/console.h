@@ -15,8 +15,7 @@ namespace meldrok {
 // The console operations every screen and answer goes through.
 class Console {
  public:
-  explicit Console(Terminal& terminal)
-      : terminal_(terminal), editor_(terminal.utf8Keys()) {}
+  explicit Console(Terminal& terminal) : terminal_(terminal), editor_(terminal.utf8Keys()) {}
 
   void clearScreen() { terminal_.clearScreen(); }
   void writeText(std::string_view text) { terminal_.writeText(text); }

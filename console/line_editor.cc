@@ -10,7 +10,9 @@ constexpr unsigned char kDelete = 0x7F;
 constexpr unsigned char kEscape = 0x1B;
 constexpr const char* kRubOut = "\b \b";
 
-bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+bool isContinuation(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0xBF;
+}
 
 // Length of the UTF-8 sequence a lead byte begins; 0 for a byte that begins none.
 std::size_t sequenceLength(unsigned char lead) {
@@ -83,8 +85,9 @@ bool LineEditor::feed(unsigned char byte) {
   }
 
   if (!partial_.empty()) {
-    const bool fits = partial_.size() == 1 ? secondByteFits(static_cast<unsigned char>(partial_[0]), byte)
-                                           : isContinuation(byte);
+    const bool fits = partial_.size() == 1
+                          ? secondByteFits(static_cast<unsigned char>(partial_[0]), byte)
+                          : isContinuation(byte);
     if (fits) {
       partial_ += static_cast<char>(byte);
       if (partial_.size() == partialNeed_) {
@@ -144,7 +147,9 @@ bool LineEditor::finishAtEnd() {
   return true;
 }
 
-std::string LineEditor::takeEcho() { return std::exchange(echo_, std::string()); }
+std::string LineEditor::takeEcho() {
+  return std::exchange(echo_, std::string());
+}
 
 void LineEditor::append(const std::string& character) {
   if (characters_ >= kMaxCharacters) {
@@ -176,6 +181,8 @@ void LineEditor::eraseAll() {
   }
 }
 
-void LineEditor::enter() { echo_ += '\n'; }
+void LineEditor::enter() {
+  echo_ += '\n';
+}
 
 }  // namespace meldrok

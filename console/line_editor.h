@@ -53,7 +53,7 @@ class LineEditor {
   bool crJustEnded_ = false;
   std::string line_;
   std::size_t characters_ = 0;
-  std::string partial_;       // a UTF-8 sequence not yet complete
+  std::string partial_;          // a UTF-8 sequence not yet complete
   std::size_t partialNeed_ = 0;  // how many bytes it will have
   std::string echo_;
 };

@@ -21,12 +21,12 @@ std::string padLeft(std::string text, int width) {
 // Adds one unit at the last digit of `digits` (decimal digits only); returns
 // true when the carry runs out of the front.
 bool incrementDigits(std::string& digits) {
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it != '9') {
-      ++*it;
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
       return false;
     }
-    *it = '0';
+    digits[i] = '0';
   }
   return true;
 }

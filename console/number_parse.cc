@@ -10,7 +10,9 @@
 namespace meldrok {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hexValue(char c) {
   if (isDigit(c)) {
@@ -61,7 +63,8 @@ std::optional<std::int16_t> parseInteger(std::string_view token) {
     }
   }
   const std::int64_t value = minus ? -magnitude : magnitude;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(value) & 0xFFFFU));
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint64_t>(value) & 0xFFFFU));
 }
 
 std::optional<double> parseReal(std::string_view token) {

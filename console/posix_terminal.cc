@@ -24,7 +24,9 @@ volatile std::sig_atomic_t gLineMode = 0;
 termios gSaved{};
 termios gLine{};
 
-extern "C" void onStopSignal(int signalNumber) { gSignal = signalNumber; }
+extern "C" void onStopSignal(int signalNumber) {
+  gSignal = signalNumber;
+}
 
 void installSuspendHandler();
 
@@ -205,7 +207,9 @@ void PosixTerminal::writeEcho(std::string_view keys) {
   }
 }
 
-void PosixTerminal::clearScreen() { writeEcho(screenIsTerminal_ ? "\x1b[H\x1b[2J" : "\f"); }
+void PosixTerminal::clearScreen() {
+  writeEcho(screenIsTerminal_ ? "\x1b[H\x1b[2J" : "\f");
+}
 
 void PosixTerminal::flush() {
   writeAll(STDOUT_FILENO, output_);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-#include <string_view>
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "console/charset.h"
 #include "console/terminal.h"

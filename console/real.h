@@ -30,7 +30,7 @@ class Real {
     }
     return checked(a.value_ / b.value_);
   }
-  friend constexpr auto operator<=>(Real a, Real b) = default;
+  friend constexpr auto operator<=>(Real a, Real b) = default;  // NOLINT(modernize-use-nullptr)
   friend constexpr bool operator==(Real a, Real b) = default;
 
  private:
@@ -51,9 +51,13 @@ inline Real sqrt(Real x) {
   return std::sqrt(x.value());
 }
 
-inline Real abs(Real x) { return std::fabs(x.value()); }
+inline Real abs(Real x) {
+  return std::fabs(x.value());
+}
 
 // The whole part (the fraction dropped towards zero).
-inline Real trunc(Real x) { return std::trunc(x.value()); }
+inline Real trunc(Real x) {
+  return std::trunc(x.value());
+}
 
 }  // namespace meldrok

@@ -22,10 +22,8 @@ std::uint16_t fileHash(std::string_view path) {
 
 }  // namespace
 
-RunTimeError::RunTimeError(int code, std::source_location where)
-    : code_(code),
-      segment_(fileHash(where.file_name())),
-      offset_(static_cast<std::uint16_t>(where.line())) {}
+RunTimeError::RunTimeError(int code, const char* file, int line)
+    : code_(code), segment_(fileHash(file)), offset_(static_cast<std::uint16_t>(line)) {}
 
 RunTimeError RunTimeError::bySignal(int signalNumber, int status) {
   RunTimeError error(status);

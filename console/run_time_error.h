@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 namespace meldrok {
@@ -19,7 +18,9 @@ enum ErrorCode : int {
 // in main, so every destructor (the terminal guard above all) still runs.
 class RunTimeError {
  public:
-  explicit RunTimeError(int code, std::source_location where = std::source_location::current());
+  // The raising site's file and line name the location (the builtins, not
+  // std::source_location, so that every tool of the tree parses it).
+  explicit RunTimeError(int code, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
   // Stopped by a signal rather than by a fault of the calculation.
   static RunTimeError bySignal(int signalNumber, int status);
@@ -32,8 +33,8 @@ class RunTimeError {
  private:
   int code_;
   int signal_ = 0;
-  std::uint16_t segment_;
-  std::uint16_t offset_;
+  std::uint16_t segment_ = 0;
+  std::uint16_t offset_ = 0;
 };
 
 }  // namespace meldrok

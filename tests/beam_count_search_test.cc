@@ -50,14 +50,14 @@ class Search : public testing::Test {
  protected:
   void SetUp() override { fillCatalogue(catalogue); }
 
-  RowStress shear(Real Qmax) const {
+  [[nodiscard]] RowStress shear(Real Qmax) const {
     return [this, Qmax](int row, Real n) {
       const BeamProfile& p = catalogue.row(row);
       return shearStressAtAxis(Qmax, p.Sy0, p.bz, p.Iy, n).Sp;
     };
   }
 
-  RowStress junction(Real M, Real Q) const {
+  [[nodiscard]] RowStress junction(Real M, Real Q) const {
     return [this, M, Q](int row, Real n) {
       const BeamProfile& p = catalogue.row(row);
       const Real S3 = normalStressAtJunction(M, p.Iy, p.h, p.t, n);
@@ -151,12 +151,9 @@ TEST_F(Search, HugeLoadsEndPromptly) {
   // From one beam the stresses overflow before the count passes 2^53; a
   // large entry count (left by a huge moment) takes it far past that.
   const Load loads[] = {
-      {1, shear(1e15)},
-      {1, shear(2e18)},
-      {1, junction(5e17, 1e15)},
-      {244140625000000001.0, shear(1e30)},
-      {1e30, shear(1e35)},
-      {1152921504606846976.0, junction(1e35, 1e35)},
+      {1, shear(1e15)},          {1, shear(2e18)},
+      {1, junction(5e17, 1e15)}, {244140625000000001.0, shear(1e30)},
+      {1e30, shear(1e35)},       {1152921504606846976.0, junction(1e35, 1e35)},
   };
   const auto start = std::chrono::steady_clock::now();
   for (const Load& load : loads) {

@@ -48,9 +48,9 @@ TEST_F(Catalogue, GrowsRowByRow) {
 }
 
 TEST_F(Catalogue, NamesEveryRow) {
-  const char* names[] = {"10",  "12",  "14", "16",  "18", "18a", "20", "20a",
-                         "22",  "22a", "24", "24a", "27", "27a", "30", "30a",
-                         "33",  "36",  "40", "45",  "50", "55",  "60"};
+  const char* names[] = {"10", "12",  "14", "16",  "18", "18a", "20", "20a",
+                         "22", "22a", "24", "24a", "27", "27a", "30", "30a",
+                         "33", "36",  "40", "45",  "50", "55",  "60"};
   for (int r = 1; r <= catalogue.profileCount; ++r) {
     ScriptedTerminal terminal("");
     Console console(terminal);

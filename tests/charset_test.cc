@@ -29,7 +29,11 @@ TEST(Charset, ConvertsToCp866) {
   EXPECT_EQ(convert("IBM866", "ВСЕ!!!"), "\x82\x91\x85!!!");
 }
 
-TEST(Charset, ConvertsToKoi8r) { EXPECT_EQ(convert("KOI8-R", "Ж1"), "\xf6" "1"); }
+TEST(Charset, ConvertsToKoi8r) {
+  EXPECT_EQ(convert("KOI8-R", "Ж1"),
+            "\xf6"
+            "1");
+}
 
 TEST(Charset, MissingCharacterBecomesQuestionMark) {
   EXPECT_EQ(convert("CP866", "a€b·"), "a?b\xfa");

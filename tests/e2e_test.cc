@@ -49,12 +49,10 @@ class Transcript : public testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, MatchesExpectedFiles) {
   const fs::path base = fs::path(MELDROK_CASES) / GetParam();
-  const auto path = [&base](const char* extension) {
-    return base.string() + extension;
-  };
-  const ProcessResult run = runProcess(MELDROK_BINARY, readFile(path(".in")),
-                                       {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"},
-                                       std::chrono::seconds(20));
+  const auto path = [&base](const char* extension) { return base.string() + extension; };
+  const ProcessResult run =
+      runProcess(MELDROK_BINARY, readFile(path(".in")), {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"},
+                 std::chrono::seconds(20));
   ASSERT_FALSE(run.timedOut);
   const std::string err = maskLocation(run.err);
   const std::string status = run.status == 0 ? "" : std::to_string(run.status) + "\n";

@@ -55,12 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EditCase{"Plain", "12\n", {"12"}, "12\n"},
         EditCase{"Backspace", "12\b3\n", {"13"}, "12\b \b3\n"},
-        EditCase{"Delete", "12\x7f\x7f\x7f" "4\n", {"4"}, "12\b \b\b \b4\n"},
-        EditCase{"EscAloneClearsTheLine", "12\x1b" "3\n", {"3"}, "12\b \b\b \b3\n"},
+        EditCase{"Delete",
+                 "12\x7f\x7f\x7f"
+                 "4\n",
+                 {"4"},
+                 "12\b \b\b \b4\n"},
+        EditCase{"EscAloneClearsTheLine",
+                 "12\x1b"
+                 "3\n",
+                 {"3"},
+                 "12\b \b\b \b3\n"},
         EditCase{"EscThenEnter", "12\x1b\n", {""}, "12\b \b\b \b\n"},
         EditCase{"ControlSequenceIgnored", "1\x1b[A2\x1b[1;5C3\n", {"123"}, "123\n"},
         EditCase{"SingleShiftIgnored", "1\x1bOP2\n", {"12"}, "12\n"},
-        EditCase{"TabAndControlsIgnored", std::string("1\t2\x01\x00" "3\n", 7), {"123"}, "123\n"},
+        EditCase{"TabAndControlsIgnored",
+                 std::string("1\t2\x01\x00"
+                             "3\n",
+                             7),
+                 {"123"},
+                 "123\n"},
         EditCase{"CrLfIsOneEnter", "1\r\n2\r\n", {"1", "2"}, "1\n2\n"},
         EditCase{"CrAlone", "1\r2\r", {"1", "2"}, "1\n2\n"},
         EditCase{"LfCrIsTwoEnters", "1\n\r2\n", {"1", "", "2"}, "1\n\n2\n"},
@@ -68,11 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EndOfInputAfterEsc", "12\x1b", {}, "12\b \b\b \b"},
         EditCase{"NothingPending", "", {}, ""},
         EditCase{"CapAt126", k126 + "89\b\n", {std::string(125, '7')}, k126 + "\b \b\n"},
-        EditCase{"Utf8LetterIsOneCharacter", "\xd0\x96\xd0\xb0\b\n", {"\xd0\x96"},
+        EditCase{"Utf8LetterIsOneCharacter",
+                 "\xd0\x96\xd0\xb0\b\n",
+                 {"\xd0\x96"},
                  "\xd0\x96\xd0\xb0\b \b\n"},
-        EditCase{"Utf8CapCountsCharacters", std::string(125, '1') + "\xd0\x96\xd0\x96\n",
-                 {std::string(125, '1') + "\xd0\x96"}, std::string(125, '1') + "\xd0\x96\n"},
-        EditCase{"BrokenUtf8Dropped", "1\xd0" "2\x80\xc0\xe0\x80" "3\n", {"123"}, "123\n"},
+        EditCase{"Utf8CapCountsCharacters",
+                 std::string(125, '1') + "\xd0\x96\xd0\x96\n",
+                 {std::string(125, '1') + "\xd0\x96"},
+                 std::string(125, '1') + "\xd0\x96\n"},
+        EditCase{"BrokenUtf8Dropped",
+                 "1\xd0"
+                 "2\x80\xc0\xe0\x80"
+                 "3\n",
+                 {"123"},
+                 "123\n"},
         EditCase{"EightBitByteIsOneCharacter", "\x86\xa0\b\n", {"\x86"}, "\x86\xa0\b \b\n", false}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 

@@ -25,8 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Ties at the last decimal go away from zero.
         RealCase{2.25, 4, 1, " 2.3"}, RealCase{0.125, 4, 2, "0.13"}, RealCase{0.625, 3, 2, "0.63"},
-        RealCase{3.125, 3, 2, "3.13"}, RealCase{-2.25, 5, 1, " -2.3"},
-        RealCase{2.5, 2, 0, " 3"}, RealCase{0.5, 1, 0, "1"},
+        RealCase{3.125, 3, 2, "3.13"}, RealCase{-2.25, 5, 1, " -2.3"}, RealCase{2.5, 2, 0, " 3"},
+        RealCase{0.5, 1, 0, "1"},
         // No point and no decimals for d = 0; the fraction rounds the whole part.
         RealCase{18.4, 2, 0, "18"}, RealCase{18.4, 3, 0, " 18"}, RealCase{58.4, 4, 0, "  58"},
         RealCase{625.0, 4, 0, " 625"}, RealCase{9.5, 1, 0, "10"}, RealCase{99.96, 4, 1, "100.0"},
@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{1.7e38, 2, 0, "170000000000000000000000000000000000000"},
         RealCase{123456789012345.0, 2, 0, "123456789010000"},
         RealCase{1.23456789012345, 14, 12, "1.234567890100"},
-        RealCase{0.000012345678901234, 3, 15, "0.000012345678901"},
-        RealCase{1e-20, 4, 1, " 0.0"}));
+        RealCase{0.000012345678901234, 3, 15, "0.000012345678901"}, RealCase{1e-20, 4, 1, " 0.0"}));
 
 struct IntegerCase {
   long long value;

@@ -27,21 +27,21 @@ TEST_P(ParseInteger, GivesTheLow16BitsOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseInteger,
-    testing::Values(
-        IntegerCase{"3", 3}, IntegerCase{"+3", 3}, IntegerCase{"-1", -1}, IntegerCase{"007", 7},
-        IntegerCase{"$10", 16}, IntegerCase{"$ff", 255}, IntegerCase{"-$10", -16},
-        IntegerCase{"+$A", 10}, IntegerCase{"65537", 1}, IntegerCase{"65535", -1},
-        IntegerCase{"65536", 0}, IntegerCase{"32768", -32768},
-        IntegerCase{"2147483647", -1}, IntegerCase{"-2147483648", 0},
-        IntegerCase{"$7FFFFFFF", -1}, IntegerCase{"0000000000000000000003", 3},
-        IntegerCase{"2147483648", std::nullopt}, IntegerCase{"-2147483649", std::nullopt},
-        IntegerCase{"$80000000", std::nullopt}, IntegerCase{"-$80000000", std::nullopt},
-        IntegerCase{"", std::nullopt}, IntegerCase{"+", std::nullopt},
-        IntegerCase{"-", std::nullopt}, IntegerCase{"$", std::nullopt},
-        IntegerCase{"$g", std::nullopt}, IntegerCase{"3abc", std::nullopt},
-        IntegerCase{"1.0", std::nullopt}, IntegerCase{"1e2", std::nullopt},
-        IntegerCase{"$-1", std::nullopt}, IntegerCase{"--1", std::nullopt},
-        IntegerCase{"99999999999999999999999", std::nullopt}));
+    testing::Values(IntegerCase{"3", 3}, IntegerCase{"+3", 3}, IntegerCase{"-1", -1},
+                    IntegerCase{"007", 7}, IntegerCase{"$10", 16}, IntegerCase{"$ff", 255},
+                    IntegerCase{"-$10", -16}, IntegerCase{"+$A", 10}, IntegerCase{"65537", 1},
+                    IntegerCase{"65535", -1}, IntegerCase{"65536", 0}, IntegerCase{"32768", -32768},
+                    IntegerCase{"2147483647", -1}, IntegerCase{"-2147483648", 0},
+                    IntegerCase{"$7FFFFFFF", -1}, IntegerCase{"0000000000000000000003", 3},
+                    IntegerCase{"2147483648", std::nullopt},
+                    IntegerCase{"-2147483649", std::nullopt},
+                    IntegerCase{"$80000000", std::nullopt}, IntegerCase{"-$80000000", std::nullopt},
+                    IntegerCase{"", std::nullopt}, IntegerCase{"+", std::nullopt},
+                    IntegerCase{"-", std::nullopt}, IntegerCase{"$", std::nullopt},
+                    IntegerCase{"$g", std::nullopt}, IntegerCase{"3abc", std::nullopt},
+                    IntegerCase{"1.0", std::nullopt}, IntegerCase{"1e2", std::nullopt},
+                    IntegerCase{"$-1", std::nullopt}, IntegerCase{"--1", std::nullopt},
+                    IntegerCase{"99999999999999999999999", std::nullopt}));
 
 struct RealCase {
   const char* token;
@@ -64,8 +64,8 @@ TEST_P(ParseReal, GivesTheValueOrNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseReal,
     testing::Values(
-        RealCase{"100", 100.0}, RealCase{"-25", -25.0}, RealCase{"+4.5", 4.5},
-        RealCase{".5", 0.5}, RealCase{"5.", 5.0}, RealCase{"118.88", 118.88},
+        RealCase{"100", 100.0}, RealCase{"-25", -25.0}, RealCase{"+4.5", 4.5}, RealCase{".5", 0.5},
+        RealCase{"5.", 5.0}, RealCase{"118.88", 118.88},
         RealCase{"0.00000000000000000000000017e63", 1.7e38}, RealCase{"1e63", std::nullopt},
         RealCase{"1e38", 1e38}, RealCase{"1.7e38", 1.7e38}, RealCase{"-1.7E+38", -1.7e38},
         RealCase{"17e37", 1.7e38}, RealCase{"1e-63", 1e-63}, RealCase{"2.5e-3", 0.0025},
@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"1e", std::nullopt}, RealCase{"1e+", std::nullopt}, RealCase{"e5", std::nullopt},
         RealCase{".e1", std::nullopt}, RealCase{"1.2.3", std::nullopt},
         RealCase{"inf", std::nullopt}, RealCase{"nan", std::nullopt},
-        RealCase{"0x10", std::nullopt}, RealCase{"$10", std::nullopt},
-        RealCase{"1e-0063", 1e-63}));
+        RealCase{"0x10", std::nullopt}, RealCase{"$10", std::nullopt}, RealCase{"1e-0063", 1e-63}));
 
 }  // namespace
 }  // namespace meldrok

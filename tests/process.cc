@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +15,14 @@ namespace meldrok::test {
 ProcessResult runProcess(const std::string& program, const std::string& input,
                          const std::vector<std::string>& environment,
                          std::chrono::milliseconds limit) {
+  // Built before the fork: the child only duplicates descriptors and execs.
+  std::vector<char*> env;
+  env.reserve(environment.size() + 1);
+  for (const auto& entry : environment) {
+    env.push_back(const_cast<char*>(entry.c_str()));
+  }
+  env.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   int in[2];
   int out[2];
   int err[2];
@@ -29,12 +37,6 @@ ProcessResult runProcess(const std::string& program, const std::string& input,
     for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       close(fd);
     }
-    std::vector<char*> env;
-    for (const auto& entry : environment) {
-      env.push_back(const_cast<char*>(entry.c_str()));
-    }
-    env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     execve(program.c_str(), argv, env.data());
     _exit(127);
   }

@@ -9,7 +9,7 @@ namespace meldrok::test {
 struct ProcessResult {
   std::string out;
   std::string err;
-  int status = -1;       // exit status, or -1 when it did not exit normally
+  int status = -1;  // exit status, or -1 when it did not exit normally
   bool timedOut = false;
 };
 

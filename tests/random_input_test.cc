@@ -42,7 +42,8 @@ TEST(RandomInput, EveryRunEndsWithAnAllowedStatus) {
       ASSERT_EQ(result.err, "") << "run " << run;
     } else {
       std::smatch match;
-      ASSERT_TRUE(std::regex_match(result.err, match, report)) << "run " << run << ": " << result.err;
+      ASSERT_TRUE(std::regex_match(result.err, match, report))
+          << "run " << run << ": " << result.err;
       ASSERT_EQ(std::stoi(match[1]), result.status) << "run " << run;
     }
   }

@@ -34,19 +34,18 @@ TEST_P(Announcement, WritesTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, Announcement,
-    testing::Values(
-        AnnouncementCase{"FirstOneBeamRow6", ListingForm::firstChoice, 6, 1,
-                         "\n            Подобран двутавр N=18a  с параметрами:\n"},
-        AnnouncementCase{"FirstOneBeamRow2", ListingForm::firstChoice, 2, 1,
-                         "\n            Подобран двутавр N=12  с параметрами:\n"},
-        AnnouncementCase{"FirstThreeBeamsRow23", ListingForm::firstChoice, 23, 3,
-                         "Выбираем  3 двутавра  N= 60  с параметрами:\n"},
-        AnnouncementCase{"ReselectionOneBeamRow8", ListingForm::reselection, 8, 1,
-                         "Выбираем двутавр N 20a  с параметрами:\n"},
-        AnnouncementCase{"ReselectionTwoBeamsRow22", ListingForm::reselection, 22, 2,
-                         "Выбираем  2 двутавра N 55  с параметрами:\n"},
-        AnnouncementCase{"ReselectionManyBeamsRow1", ListingForm::reselection, 1, 123,
-                         "Выбираем 123 двутавра N 10  с параметрами:\n"}),
+    testing::Values(AnnouncementCase{"FirstOneBeamRow6", ListingForm::firstChoice, 6, 1,
+                                     "\n            Подобран двутавр N=18a  с параметрами:\n"},
+                    AnnouncementCase{"FirstOneBeamRow2", ListingForm::firstChoice, 2, 1,
+                                     "\n            Подобран двутавр N=12  с параметрами:\n"},
+                    AnnouncementCase{"FirstThreeBeamsRow23", ListingForm::firstChoice, 23, 3,
+                                     "Выбираем  3 двутавра  N= 60  с параметрами:\n"},
+                    AnnouncementCase{"ReselectionOneBeamRow8", ListingForm::reselection, 8, 1,
+                                     "Выбираем двутавр N 20a  с параметрами:\n"},
+                    AnnouncementCase{"ReselectionTwoBeamsRow22", ListingForm::reselection, 22, 2,
+                                     "Выбираем  2 двутавра N 55  с параметрами:\n"},
+                    AnnouncementCase{"ReselectionManyBeamsRow1", ListingForm::reselection, 1, 123,
+                                     "Выбираем 123 двутавра N 10  с параметрами:\n"}),
     [](const testing::TestParamInfo<AnnouncementCase>& info) {
       return std::string(info.param.name);
     });
