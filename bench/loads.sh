@@ -10,13 +10,16 @@ program=build/meldrok
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-answers() {  # Mmax Qmax, then ten sections of the same moment and force
+# Mmax Qmax, then ten sections of the same moment and force: both runs fail
+# their first section and search for a new beam count (3 beams against about
+# 3.4e32).
+answers() {
   printf '\n3\n%s\n%s\n10\n' "$1" "$2"
   for _ in $(seq 10); do printf '%s\n%s\n' "$1" "$2"; done
   for _ in $(seq 40); do printf '\n'; done
 }
-answers 300 400 >"$work/small.in"
-answers 2.7e37 1e35 >"$work/edge.in"
+answers 800 900 >"$work/small.in"
+answers 1e35 1.1e35 >"$work/edge.in"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
