@@ -1,6 +1,8 @@
 #include "checks/beam_count_search.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace meldrok {
@@ -9,17 +11,20 @@ namespace {
 struct Cycle {
   int row;
   bool passes;
+  double lowest;  // the lowest stress of the rows tried
 };
 
 Cycle scanCycle(Real beamCount, const RowStress& stress) {
   Real last;
+  double lowest = 0.0;
   for (int row = 1; row <= kLastScanRow; ++row) {
     last = stress(row, beamCount);
+    lowest = row == 1 ? last.value() : std::min(lowest, last.value());
     if (last < allowableStress) {
-      return {row, true};
+      return {row, true, lowest};
     }
   }
-  return {kLastScanRow, last <= allowableStress};
+  return {kLastScanRow, last <= allowableStress, lowest};
 }
 
 // Whole-valued non-negative doubles in order, numbered 0, 1, 2, ...: below
@@ -27,6 +32,8 @@ Cycle scanCycle(Real beamCount, const RowStress& stress) {
 // the next one has the next bit pattern.
 constexpr double kExactLimit = 9007199254740992.0;  // 2^53
 constexpr std::uint64_t kExactIndex = 9007199254740992ULL;
+// The largest count tried: the largest real the arithmetic holds.
+constexpr double kLargestWhole = kRealMax;
 
 std::uint64_t indexOf(double whole) {
   if (whole < kExactLimit) {
@@ -43,6 +50,8 @@ double wholeAt(std::uint64_t index) {
   return std::bit_cast<double>(std::bit_cast<std::uint64_t>(kExactLimit) + (index - kExactIndex));
 }
 
+const std::uint64_t kLargestIndex = indexOf(kLargestWhole);
+
 }  // namespace
 
 BeamChoice searchBeamCount(Real entryCount, const RowStress& stress) {
@@ -50,20 +59,47 @@ BeamChoice searchBeamCount(Real entryCount, const RowStress& stress) {
   if (entry.passes) {
     return {static_cast<std::int16_t>(entry.row), entryCount};
   }
+  const auto passes = [&stress](std::uint64_t index) {
+    return scanCycle(wholeAt(index), stress).passes;
+  };
   // More beams only lower each row's stress, so once a count passes every
-  // larger one does: find a passing count by doubling, then the first one.
-  std::uint64_t failing = indexOf(entryCount.value());
-  std::uint64_t passing = failing;
-  for (;;) {
-    passing = indexOf(wholeAt(passing) * 2.0);
-    if (scanCycle(wholeAt(passing), stress).passes) {
-      break;
+  // larger one does: bracket the first passing count, then bisect. Every
+  // stress falls as 1/count, so the entry cycle's lowest stress scaled to the
+  // limit lands within rounding of the answer; the bracket starts there and
+  // widens by doubling, which only costs time when the guess is off.
+  const std::uint64_t entryIndex = indexOf(entryCount.value());
+  const double guess = std::ceil(entryCount.value() * (entry.lowest / allowableStress));
+  std::uint64_t start = entryIndex + 1;
+  if (std::isfinite(guess) && guess > entryCount.value() && guess < kLargestWhole) {
+    start = indexOf(guess);
+  }
+  std::uint64_t failing = entryIndex;
+  std::uint64_t passing = start;
+  if (passes(start)) {
+    for (std::uint64_t step = 1; passing - failing > 1; step *= 2) {
+      const std::uint64_t below = passing - std::min(step, passing - failing - 1);
+      if (!passes(below)) {
+        failing = below;
+        break;
+      }
+      passing = below;
     }
-    failing = passing;
+  } else {
+    failing = start;
+    for (std::uint64_t step = 1;; step *= 2) {
+      passing = std::min(failing + step, kLargestIndex);
+      if (passes(passing)) {
+        break;
+      }
+      if (passing == kLargestIndex) {
+        throw RunTimeError(kFloatOverflow);  // the count itself leaves the range
+      }
+      failing = passing;
+    }
   }
   while (passing - failing > 1) {
     const std::uint64_t middle = failing + (passing - failing) / 2;
-    if (scanCycle(wholeAt(middle), stress).passes) {
+    if (passes(middle)) {
       passing = middle;
     } else {
       failing = middle;

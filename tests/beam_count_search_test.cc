@@ -135,6 +135,26 @@ TEST(SearchLimits, ExactlyTheLimitPassesOnlyOnRow22) {
   expectSameAsStepping(1, table(stresses));
 }
 
+// Stresses that do not fall as 1/count mislead the first guess; the result
+// must still be the stepping's.
+TEST(SearchLimits, StressesThatDoNotScaleStillGiveTheSteppingsCount) {
+  const struct {
+    const char* name;
+    RowStress stress;
+  } cases[] = {
+      {"passes only from 1000 beams, guess far too low",
+       [](int row, Real n) { return Real(n >= 1000 ? 100.0 : 400.0 + row); }},
+      {"passes from 3 beams, guess far too high",
+       [](int row, Real n) { return n >= 3 ? Real(100.0) : Real(1e6 + row) / n; }},
+      {"row 22 at exactly the limit from 77 beams",
+       [](int row, Real n) { return Real(row == 22 && n >= 77 ? 160.0 : 161.0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectSameAsStepping(1, c.stress);
+  }
+}
+
 TEST(SearchLimits, NeverTakesFewerBeamsThanOnEntry) {
   std::array<double, 23> stresses{};
   stresses.fill(1);
