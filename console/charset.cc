@@ -80,4 +80,26 @@ void CharsetConverter::convert(std::string_view utf8, std::string& out) {
   }
 }
 
+bool localeNameMeansUtf8(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") {
+    return true;
+  }
+  if (name.find('/') != std::string_view::npos) {
+    return false;  // a locale given by path: only loading it tells
+  }
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) {
+    return false;
+  }
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string folded;
+  for (const char c : codeset) {
+    if (c != '-' && c != '_') {
+      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return folded == "utf8";
+}
+
 }  // namespace meldrok

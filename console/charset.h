@@ -23,4 +23,10 @@ class CharsetConverter {
   void* handle_ = nullptr;
 };
 
+// True when a locale name (the first of LC_ALL, LC_CTYPE and LANG that is
+// set) can only lead to UTF-8 output: empty, "C", "POSIX", or a name whose
+// codeset is UTF-8 (whether or not such a locale is installed, since a
+// missing one falls back to plain ASCII). The locale need not be loaded.
+bool localeNameMeansUtf8(std::string_view name);
+
 }  // namespace meldrok

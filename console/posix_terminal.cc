@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 
 #include "console/run_time_error.h"
@@ -96,7 +97,21 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 std::string localeCodeset() {
-  std::setlocale(LC_ALL, "");
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') {
+      break;
+    }
+  }
+  // Loading a locale is most of the start-up cost; skip it where the answer
+  // is UTF-8 whatever it holds.
+  if (localeNameMeansUtf8(name != nullptr ? name : "")) {
+    return "UTF-8";
+  }
+  // Only the character set is taken from the locale; LC_CTYPE alone names
+  // it and costs a fraction of loading every category.
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr ? codeset : "";
 }

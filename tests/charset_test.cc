@@ -40,6 +40,29 @@ TEST(Charset, MissingCharacterBecomesQuestionMark) {
   EXPECT_EQ(convert("KOI8-R", "Ж€"), "\xf6?");
 }
 
+TEST(Charset, LocaleNamesThatNeedNoLoading) {
+  const struct {
+    const char* name;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"C", true},
+      {"POSIX", true},
+      {"C.UTF-8", true},
+      {"ru_RU.utf8", true},
+      {"en_US.UTF-8@euro", true},
+      {"ru_RU.CP866", false},
+      {"ru_RU.KOI8-R", false},
+      {"ru_RU", false},
+      {"ru_RU.UTF-16", false},
+      {"./my.UTF-8", false},
+      {"C.UTF-8x", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(localeNameMeansUtf8(c.name), c.utf8) << c.name;
+  }
+}
+
 TEST(Charset, LongTextConvertsWhole) {
   std::string text;
   for (int i = 0; i < 1000; ++i) {
