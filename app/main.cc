@@ -1,9 +1,27 @@
+#include <span>
+
+#include "app/arguments.h"
 #include "app/program.h"
 #include "console/posix_terminal.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   using namespace meldrok;
+  const Invocation invocation =
+      readArguments(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   PosixTerminal terminal;
+  switch (invocation.request) {
+    case Request::help:
+      terminal.writeText(usageText());
+      return 0;
+    case Request::version:
+      terminal.writeText(versionText());
+      return 0;
+    case Request::unknownArgument:
+      terminal.writeError(unknownArgumentText(invocation.argument));
+      return kUsageStatus;
+    case Request::dialogue:
+      break;
+  }
   Console console(terminal);
   DesignLoads loads;
   ProfileCatalogue catalogue;

@@ -233,7 +233,8 @@ void PosixTerminal::flush() {
 
 void PosixTerminal::writeError(std::string_view message) {
   flush();
-  std::string line(message);
+  std::string line;
+  converter_.convert(message, line);
   line += '\n';
   writeAll(STDERR_FILENO, line);
 }

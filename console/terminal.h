@@ -37,7 +37,8 @@ class Terminal {
   virtual void writeEcho(std::string_view keys) = 0;
   virtual void clearScreen() = 0;
   virtual void flush() = 0;
-  // The run-time error report, after the screen output is flushed.
+  // A report on standard error (UTF-8, converted like the screen's text),
+  // after the screen output is flushed.
   virtual void writeError(std::string_view message) = 0;
 };
 

@@ -14,7 +14,8 @@ namespace meldrok::test {
 
 ProcessResult runProcess(const std::string& program, const std::string& input,
                          const std::vector<std::string>& environment,
-                         std::chrono::milliseconds limit) {
+                         std::chrono::milliseconds limit,
+                         const std::vector<std::string>& arguments) {
   // Built before the fork: the child only duplicates descriptors and execs.
   std::vector<char*> env;
   env.reserve(environment.size() + 1);
@@ -22,7 +23,11 @@ ProcessResult runProcess(const std::string& program, const std::string& input,
     env.push_back(const_cast<char*>(entry.c_str()));
   }
   env.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
   int in[2];
   int out[2];
   int err[2];
@@ -37,7 +42,7 @@ ProcessResult runProcess(const std::string& program, const std::string& input,
     for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       close(fd);
     }
-    execve(program.c_str(), argv, env.data());
+    execve(program.c_str(), argv.data(), env.data());
     _exit(127);
   }
   close(in[0]);

@@ -13,11 +13,13 @@ struct ProcessResult {
   bool timedOut = false;
 };
 
-// Runs `program` with `input` on its standard input (a pipe) and the given
-// environment, collecting both output streams; kills it after `limit`.
+// Runs `program` with `arguments`, `input` on its standard input (a pipe)
+// and the given environment, collecting both output streams; kills it after
+// `limit`.
 ProcessResult runProcess(const std::string& program, const std::string& input,
                          const std::vector<std::string>& environment,
-                         std::chrono::milliseconds limit);
+                         std::chrono::milliseconds limit,
+                         const std::vector<std::string>& arguments = {});
 
 std::string readFile(const std::string& path);
 
