@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 #include <system_error>
 
@@ -31,7 +30,54 @@ bool incrementDigits(std::string& digits) {
   return true;
 }
 
+// "d.ddd...e[+-]xx" as to_chars writes it: the digits and the exponent.
+SignificantDigits splitScientific(std::string_view text) {
+  const std::size_t e = text.find('e');
+  SignificantDigits out;
+  out.digits += text[0];
+  if (e > 1) {
+    out.digits += text.substr(2, e - 2);
+  }
+  int exponent = 0;
+  for (const char c : text.substr(e + 2)) {
+    exponent = exponent * 10 + (c - '0');
+  }
+  out.exponent = text[e + 1] == '-' ? -exponent : exponent;
+  return out;
+}
+
 }  // namespace
+
+SignificantDigits roundToSignificant(double magnitude) {
+  // The shortest digits that read back as the value are several times
+  // cheaper than the exact expansion, and rounding them to 11 digits gives
+  // the same result unless they are exactly a tie at the 12th digit: only
+  // then does the exact value decide.
+  char buffer[64];
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+  SignificantDigits shortest =
+      splitScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+  std::string& digits = shortest.digits;
+  constexpr auto kKept = static_cast<std::size_t>(kSignificantDigits);
+  if (digits.size() == kKept + 1 && digits.back() == '5') {
+    result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                           kSignificantDigits - 1);
+    return splitScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+  }
+  if (digits.size() > kKept) {
+    const bool up = digits[kKept] >= '5';
+    digits.resize(kKept);
+    if (up && incrementDigits(digits)) {
+      digits.insert(0, 1, '1');
+      digits.pop_back();
+      ++shortest.exponent;
+    }
+  } else {
+    digits.append(kKept - digits.size(), '0');
+  }
+  return shortest;
+}
 
 std::string formatReal(double value, int width, int decimals) {
   const bool negative = value < 0.0;
@@ -42,16 +88,9 @@ std::string formatReal(double value, int width, int decimals) {
   std::string whole = "0";
   std::string fraction;
   if (magnitude != 0.0) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, kSignificantDigits - 1);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const auto e = text.find('e');
-    std::string digits;
-    digits += text[0];
-    digits += text.substr(2, e - 2);
-    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-    const int wholeDigits = exponent + 1;
+    const SignificantDigits rounded = roundToSignificant(magnitude);
+    const std::string& digits = rounded.digits;
+    const int wholeDigits = rounded.exponent + 1;
     if (wholeDigits >= static_cast<int>(digits.size())) {
       whole = digits + std::string(static_cast<std::size_t>(wholeDigits) - digits.size(), '0');
     } else if (wholeDigits > 0) {

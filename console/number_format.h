@@ -10,6 +10,15 @@ namespace meldrok {
 // zero at the last decimal shown.
 std::string formatReal(double value, int width, int decimals);
 
+// A positive finite value rounded (correctly) to 11 significant digits:
+// `digits` holds the 11 digits, the first one nonzero, and `exponent` the
+// power of ten of the first one.
+struct SignificantDigits {
+  std::string digits;
+  int exponent = 0;
+};
+SignificantDigits roundToSignificant(double magnitude);
+
 // A whole number right-aligned in `width`, never cut.
 std::string formatInteger(long long value, int width);
 

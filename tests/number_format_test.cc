@@ -2,6 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <random>
+
+#include <cstdint>
+
+#include <cmath>
+
+#include <charconv>
+
+#include <bit>
+
 namespace meldrok {
 namespace {
 
@@ -62,4 +74,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatInteger,
                                          IntegerCase{7, 0, "7"}));
 
 }  // namespace
+// The exact expansion rounded to 11 digits, as the reference.
+SignificantDigits exactDigits(double magnitude) {
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 10)
+          .ptr;
+  const std::string text(buffer, end);
+  const std::size_t e = text.find('e');
+  return {text.substr(0, 1) + text.substr(2, e - 2), std::stoi(text.substr(e + 1))};
+}
+
+TEST(SignificantDigits, AgreeWithTheExactExpansion) {
+  std::vector<double> values;
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 20000; ++i) {
+    // Positive finite doubles of every magnitude, by their bit patterns.
+    const std::uint64_t bits = random() % 0x7FF0000000000000ULL;
+    values.push_back(std::bit_cast<double>(bits));
+  }
+  // Ties at the 12th digit and their neighbours, where the shortest digits
+  // alone cannot decide.
+  for (const double tie : {1.00000000005, 2.00000000025, 123456.789015, 9.99999999995,
+                           0.000123456789015, 3.14159265355e30, 7.00000000005e-30}) {
+    values.push_back(tie);
+    values.push_back(std::nextafter(tie, 0.0));
+    values.push_back(std::nextafter(tie, 1e300));
+  }
+  for (const double value : values) {
+    const SignificantDigits expected = exactDigits(value);
+    const SignificantDigits found = roundToSignificant(value);
+    ASSERT_EQ(found.digits, expected.digits) << value;
+    ASSERT_EQ(found.exponent, expected.exponent) << value;
+  }
+}
+
 }  // namespace meldrok

@@ -1,0 +1,75 @@
+// Arbitrary bytes as the keyboard of a whole session (dialogue, catalogue,
+// the three methods) through the scripted console. A run-time error is an
+// expected end; anything else that escapes, a sanitizer report, a hang, or
+// a result that breaks the design rules is a finding.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/program.h"
+#include "checks/beam_count_search.h"
+#include "checks/sections.h"
+#include "checks/shear.h"
+#include "console/scripted_terminal.h"
+
+namespace {
+
+using namespace meldrok;
+
+void require(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+// The beam count the selection by moment leaves; later steps never lower it.
+Real firstBeamCount(const DesignLoads& loads, const ProfileCatalogue& catalogue) {
+  const Real required = loads.Mmax / allowableStress * 1000;
+  const Real largest = catalogue.row(catalogue.profileCount).Wy;
+  return required < largest ? Real(1) : trunc(required / largest) + 1;
+}
+
+void checkResult(const DesignLoads& loads, const ProfileCatalogue& catalogue,
+                 const SelectionState& selection) {
+  if (loads.continueFlag == 0 || loads.method < 1 || loads.method > 3) {
+    return;
+  }
+  require(selection.profileIndex >= 1 && selection.profileIndex <= catalogue.profileCount);
+  require(selection.beamCount >= firstBeamCount(loads, catalogue));
+  const int lastSection = std::min<int>(loads.sectionCount, kMaxSections);
+  if (loads.method == 2 || (loads.method == 3 && lastSection < 1)) {
+    const ShearStress shear = shearStressAtAxis(loads.Qmax, selection.Sy0, selection.bz,
+                                                selection.Iy, selection.beamCount);
+    require(shear.Sp <= allowableStress);
+  } else if (loads.method == 3) {
+    const auto at = static_cast<std::size_t>(lastSection - 1);
+    const Real S3 = normalStressAtJunction(loads.M.at(at), selection.Iy, selection.h, selection.t,
+                                           selection.beamCount);
+    const Real t3 = shearStressAtJunction(loads.Q.at(at),
+                                          flangeStaticMoment(selection.b, selection.h, selection.t),
+                                          selection.bz, selection.Iy, selection.beamCount);
+    require(junctionDesignStress(S3, t3) <= allowableStress);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ScriptedTerminal terminal(std::string(reinterpret_cast<const char*>(data), size));
+  Console console(terminal);
+  DesignLoads loads;
+  ProfileCatalogue catalogue;
+  SelectionState selection;
+  try {
+    runProgram(loads, catalogue, selection, console);
+  } catch (const RunTimeError& error) {
+    const int code = error.code();
+    require(code == kInvalidNumber || code == kDivisionByZero || code == kFloatOverflow ||
+            code == kInvalidFloatOperation);
+    return 0;
+  }
+  checkResult(loads, catalogue, selection);
+  return 0;
+}
