@@ -2,11 +2,11 @@
 // here independently: regular expressions for the form, big-number digit
 // arithmetic for the integer range, strtod for the real value.
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cctype>
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <regex>
