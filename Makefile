@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test package clean
+.PHONY: all build run test package windows windows-test clean
 
 all: build
 
@@ -22,5 +22,15 @@ test: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+# meldrok.exe, cross-built with MinGW-w64 into build-windows/; its tests
+# run under Wine.
+windows:
+	@cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-windows -j $(JOBS)
+
+windows-test: windows
+	@tests/wine_ctest.sh build-windows
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-windows

@@ -1,14 +1,16 @@
+#include <memory>
 #include <span>
 
 #include "app/arguments.h"
 #include "app/program.h"
-#include "console/posix_terminal.h"
+#include "console/platform_terminal.h"
 
 int main(int argc, char* argv[]) {
   using namespace meldrok;
   const Invocation invocation =
       readArguments(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
-  PosixTerminal terminal;
+  const std::unique_ptr<Terminal> screen = openPlatformTerminal();
+  Terminal& terminal = *screen;
   switch (invocation.request) {
     case Request::help:
       terminal.writeText(usageText());

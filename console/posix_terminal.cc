@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "console/platform_terminal.h"
 #include "console/run_time_error.h"
 
 namespace meldrok {
@@ -238,5 +239,7 @@ void PosixTerminal::writeError(std::string_view message) {
   line += '\n';
   writeAll(STDERR_FILENO, line);
 }
+
+std::unique_ptr<Terminal> openPlatformTerminal() { return std::make_unique<PosixTerminal>(); }
 
 }  // namespace meldrok

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 std::string fromUtf8(const std::string& text, const char* codeset) {
   iconv_t cd = iconv_open(codeset, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  if (cd ==
+      reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr): iconv's error value
     return {};
   }
   std::string in = text;

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatInteger,
 // The exact expansion rounded to 11 digits, as the reference.
 SignificantDigits exactDigits(double magnitude) {
   char buffer[64];
-  const auto end =
+  auto* const end =
       std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 10)
           .ptr;
   const std::string text(buffer, end);

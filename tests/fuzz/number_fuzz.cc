@@ -2,12 +2,12 @@
 // here independently: regular expressions for the form, big-number digit
 // arithmetic for the integer range, strtod for the real value.
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <regex>
 #include <string>
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<double> expected = referenceReal(token);
   require(real.has_value() == expected.has_value());
   if (real) {
-    require(std::memcmp(&*real, &*expected, sizeof(double)) == 0);
+    require(std::bit_cast<std::uint64_t>(*real) == std::bit_cast<std::uint64_t>(*expected));
   }
   return 0;
 }

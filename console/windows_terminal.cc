@@ -1,0 +1,280 @@
+#include "console/windows_terminal.h"
+
+#include <windows.h>
+
+#include <array>
+
+#include "console/platform_terminal.h"
+#include "console/run_time_error.h"
+
+namespace meldrok {
+namespace {
+
+constexpr std::size_t kOutputChunk = 8192;
+constexpr int kInterruptSignal = 2;  // reported as SIGINT is on POSIX
+
+// Set by the console's control handler, which runs in a thread of its own;
+// the event wakes a read that waits for keys.
+volatile LONG gInterrupted = 0;
+HANDLE gInterruptEvent = nullptr;
+
+BOOL WINAPI onControl(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    InterlockedExchange(&gInterrupted, 1);
+    SetEvent(gInterruptEvent);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+std::wstring toUtf16(std::string_view utf8) {
+  if (utf8.empty()) {
+    return {};
+  }
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+// Writes all of `bytes`: UTF-16 on a console, the bytes themselves elsewhere.
+void writeAll(HANDLE handle, bool console, std::string_view bytes) {
+  if (console) {
+    const std::wstring wide = toUtf16(bytes);
+    std::size_t done = 0;
+    while (done < wide.size()) {
+      DWORD written = 0;
+      if (WriteConsoleW(handle, wide.data() + done, static_cast<DWORD>(wide.size() - done),
+                        &written, nullptr) == 0 ||
+          written == 0) {
+        return;  // the screen is gone; nothing more can be shown
+      }
+      done += written;
+    }
+    return;
+  }
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ==
+            0 ||
+        written == 0) {
+      return;
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+void appendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+WindowsTerminal::WindowsTerminal()
+    : input_(GetStdHandle(STD_INPUT_HANDLE)),
+      output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      error_(GetStdHandle(STD_ERROR_HANDLE)),
+      keyboardIsConsole_(isConsole(input_)),
+      screenIsConsole_(isConsole(output_)),
+      errorIsConsole_(isConsole(error_)) {
+  inputIsPipe_ = !keyboardIsConsole_ && GetFileType(input_) == FILE_TYPE_PIPE;
+  if (keyboardIsConsole_) {
+    GetConsoleMode(input_, &savedMode_);
+  }
+  gInterrupted = 0;
+  gInterruptEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+WindowsTerminal::~WindowsTerminal() {
+  flush();
+  endLine();
+  SetConsoleCtrlHandler(onControl, FALSE);
+  if (gInterruptEvent != nullptr) {
+    CloseHandle(gInterruptEvent);
+    gInterruptEvent = nullptr;
+  }
+}
+
+void WindowsTerminal::beginLine() {
+  if (keyboardIsConsole_) {
+    // Keys one by one with no echo of the console's own; Ctrl+C stays a
+    // control event.
+    const DWORD mode = (savedMode_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                         ENABLE_VIRTUAL_TERMINAL_INPUT)) |
+                       ENABLE_PROCESSED_INPUT;
+    SetConsoleMode(input_, mode);
+    lineMode_ = true;
+  }
+}
+
+void WindowsTerminal::endLine() {
+  if (keyboardIsConsole_ && lineMode_) {
+    SetConsoleMode(input_, savedMode_);
+    lineMode_ = false;
+  }
+}
+
+void WindowsTerminal::checkInterrupt() const {
+  if (gInterrupted != 0) {
+    throw RunTimeError::bySignal(kInterruptSignal, kInterrupted);
+  }
+}
+
+int WindowsTerminal::readKey(int waitMs) {
+  flush();
+  checkInterrupt();
+  if (pendingNext_ == pending_.size()) {
+    pending_.clear();
+    pendingNext_ = 0;
+    const bool got = keyboardIsConsole_ ? readConsoleKeys(waitMs) : readStream();
+    checkInterrupt();
+    if (!got) {
+      return inputEnded_ ? kEndOfInput : kNoKey;
+    }
+  }
+  return static_cast<unsigned char>(pending_[pendingNext_++]);
+}
+
+// Key events into UTF-8 bytes. A console key event is a whole key, never
+// part of an escape sequence, so a wait for the rest of one ends at once.
+bool WindowsTerminal::readConsoleKeys(int waitMs) {
+  if (waitMs >= 0) {
+    return false;
+  }
+  const std::array<HANDLE, 2> waitFor{input_, gInterruptEvent};
+  while (pending_.empty()) {
+    WaitForMultipleObjects(static_cast<DWORD>(waitFor.size()), waitFor.data(), FALSE, INFINITE);
+    if (gInterrupted != 0) {
+      return false;
+    }
+    std::array<INPUT_RECORD, 64> records{};
+    DWORD count = 0;
+    if (ReadConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &count) ==
+        0) {
+      inputEnded_ = true;
+      return false;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+      const INPUT_RECORD& record = records[i];
+      if (record.EventType != KEY_EVENT || record.Event.KeyEvent.bKeyDown == 0) {
+        continue;
+      }
+      const wchar_t c = record.Event.KeyEvent.uChar.UnicodeChar;
+      if (c == 0) {
+        continue;  // cursor, function and other keys with no character
+      }
+      for (WORD n = 0; n < record.Event.KeyEvent.wRepeatCount; ++n) {
+        if (c >= 0xD800 && c < 0xDC00) {
+          highSurrogate_ = c;
+        } else if (c >= 0xDC00 && c < 0xE000) {
+          if (highSurrogate_ != 0) {
+            appendUtf8(0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xD800) << 10) +
+                           (static_cast<char32_t>(c) - 0xDC00),
+                       pending_);
+          }
+          highSurrogate_ = 0;
+        } else {
+          appendUtf8(static_cast<char32_t>(c), pending_);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// A pipe or a file: the bytes as they come. An anonymous pipe cannot be
+// waited on together with the interrupt, so an empty one is looked at again
+// after a few milliseconds.
+bool WindowsTerminal::readStream() {
+  if (inputEnded_) {
+    return false;
+  }
+  if (inputIsPipe_) {
+    for (;;) {
+      DWORD available = 0;
+      if (PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr) == 0 || available > 0) {
+        break;  // data, or the end (which the read then reports)
+      }
+      if (WaitForSingleObject(gInterruptEvent, 5) == WAIT_OBJECT_0) {
+        return false;
+      }
+    }
+  }
+  std::array<char, 4096> buffer{};
+  DWORD got = 0;
+  if (ReadFile(input_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) == 0 ||
+      got == 0) {
+    inputEnded_ = true;
+    return false;
+  }
+  pending_.assign(buffer.data(), got);
+  return true;
+}
+
+void WindowsTerminal::writeText(std::string_view utf8) {
+  screen_ += utf8;
+  if (screen_.size() >= kOutputChunk) {
+    flush();
+  }
+}
+
+void WindowsTerminal::writeEcho(std::string_view keys) { writeText(keys); }
+
+void WindowsTerminal::clearScreen() {
+  if (!screenIsConsole_) {
+    writeText("\f");
+    return;
+  }
+  flush();
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(output_, &info) == 0) {
+    return;
+  }
+  // The visible window is blanked and the cursor put at its top left.
+  const SHORT width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
+  const SHORT height = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
+  DWORD done = 0;
+  for (SHORT row = 0; row < height; ++row) {
+    const COORD start{info.srWindow.Left, static_cast<SHORT>(info.srWindow.Top + row)};
+    FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(width), start, &done);
+    FillConsoleOutputAttribute(output_, info.wAttributes, static_cast<DWORD>(width), start, &done);
+  }
+  SetConsoleCursorPosition(output_, COORD{info.srWindow.Left, info.srWindow.Top});
+}
+
+void WindowsTerminal::flush() {
+  writeAll(output_, screenIsConsole_, screen_);
+  screen_.clear();
+}
+
+void WindowsTerminal::writeError(std::string_view message) {
+  flush();
+  std::string line(message);
+  line += '\n';
+  writeAll(error_, errorIsConsole_, line);
+}
+
+std::unique_ptr<Terminal> openPlatformTerminal() { return std::make_unique<WindowsTerminal>(); }
+
+}  // namespace meldrok
