@@ -240,6 +240,8 @@ void PosixTerminal::writeError(std::string_view message) {
   writeAll(STDERR_FILENO, line);
 }
 
-std::unique_ptr<Terminal> openPlatformTerminal() { return std::make_unique<PosixTerminal>(); }
+std::unique_ptr<Terminal> openPlatformTerminal() {
+  return std::make_unique<PosixTerminal>();
+}
 
 }  // namespace meldrok

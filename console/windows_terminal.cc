@@ -61,8 +61,7 @@ void writeAll(HANDLE handle, bool console, std::string_view bytes) {
   }
   while (!bytes.empty()) {
     DWORD written = 0;
-    if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ==
-            0 ||
+    if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0 ||
         written == 0) {
       return;
     }
@@ -239,7 +238,9 @@ void WindowsTerminal::writeText(std::string_view utf8) {
   }
 }
 
-void WindowsTerminal::writeEcho(std::string_view keys) { writeText(keys); }
+void WindowsTerminal::writeEcho(std::string_view keys) {
+  writeText(keys);
+}
 
 void WindowsTerminal::clearScreen() {
   if (!screenIsConsole_) {
@@ -275,6 +276,8 @@ void WindowsTerminal::writeError(std::string_view message) {
   writeAll(error_, errorIsConsole_, line);
 }
 
-std::unique_ptr<Terminal> openPlatformTerminal() { return std::make_unique<WindowsTerminal>(); }
+std::unique_ptr<Terminal> openPlatformTerminal() {
+  return std::make_unique<WindowsTerminal>();
+}
 
 }  // namespace meldrok
