@@ -179,7 +179,22 @@ bool WindowsTerminal::readConsoleKeys(int waitMs) {
       if (record.EventType != KEY_EVENT || record.Event.KeyEvent.bKeyDown == 0) {
         continue;
       }
-      const wchar_t c = record.Event.KeyEvent.uChar.UnicodeChar;
+      wchar_t c = record.Event.KeyEvent.uChar.UnicodeChar;
+      // The editing keys by their key codes: not every console gives them
+      // their control characters.
+      switch (record.Event.KeyEvent.wVirtualKeyCode) {
+        case VK_ESCAPE:
+          c = L'\x1b';
+          break;
+        case VK_BACK:
+          c = L'\b';
+          break;
+        case VK_RETURN:
+          c = L'\r';
+          break;
+        default:
+          break;
+      }
       if (c == 0) {
         continue;  // cursor, function and other keys with no character
       }

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""meldrok.exe on a console: Wine gives a program started on a terminal a
+console of its own, so the console backend (key events, WriteConsoleW,
+clearing, Ctrl+C) runs here as it would in cmd.exe.
+
+usage: wine_console_test.py EMULATOR PROGRAM"""
+import os
+import pty
+import re
+import select
+import sys
+import time
+
+EMULATOR, PROGRAM = sys.argv[1], sys.argv[2]
+
+
+def screen_text(raw):
+    # Wine draws the console with cursor moves; only the text counts here.
+    return re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", raw.decode("utf-8", "replace"))
+
+
+class Session:
+    def __init__(self):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execv(EMULATOR, [EMULATOR, PROGRAM])
+        self.raw = b""
+
+    def read(self, seconds):
+        end = time.time() + seconds
+        while time.time() < end:
+            ready, _, _ = select.select([self.fd], [], [], 0.05)
+            if ready:
+                try:
+                    chunk = os.read(self.fd, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                self.raw += chunk
+
+    def wait_for(self, text, seconds=30):
+        end = time.time() + seconds
+        while text not in screen_text(self.raw):
+            if time.time() > end:
+                raise AssertionError("never shown: %r\n%s" % (text, screen_text(self.raw)[-2000:]))
+            self.read(0.1)
+
+    def type(self, keys):
+        os.write(self.fd, keys)
+
+    def status(self):
+        end = time.time() + 30
+        while time.time() < end:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.read(0.2)
+                return os.WEXITSTATUS(status) if os.WIFEXITED(status) else -1
+            self.read(0.1)
+        os.kill(self.pid, 9)
+        raise AssertionError("did not end")
+
+
+def check(condition, message, session):
+    if not condition:
+        raise AssertionError(message + "\n" + screen_text(session.raw)[-2000:])
+
+
+# A whole method-1 session with the editing keys: 9, Backspace, x, Esc
+# (the line is cleared), an arrow key and Tab (ignored), then 1.
+s = Session()
+s.wait_for("Для начала работы нажмите <Enter>")
+s.type(b"\r")
+s.wait_for("Введите номер выбранного способа")
+s.type(b"9\x7fx")
+s.read(0.3)
+s.type(b"\x1b")
+s.read(0.5)
+s.type(b"\x1b[A\t1\r")
+s.wait_for("в кНм:")
+s.type(b"100\r")
+s.wait_for("Для продолжения нажмите <ENTER>")
+s.type(b"\r")
+s.wait_for("134.6")
+s.type(b"\r")
+s.wait_for("ВСЕ!!!")
+s.type(b"\r")
+status = s.status()
+check(status == 0, "exit status %d, not 0" % status, s)
+check("Подобран двутавр N=36" in screen_text(s.raw), "no profile 36", s)
+
+# Ctrl+C while a line is being typed.
+s = Session()
+s.wait_for("Для начала работы нажмите <Enter>")
+s.type(b"\r")
+s.wait_for("Введите номер выбранного способа")
+s.type(b"12")
+s.read(0.5)
+s.type(b"\x03")
+status = s.status()
+check(status == 255, "exit status %d, not 255" % status, s)
+check("^C" in screen_text(s.raw), "no ^C", s)
+print("console sessions passed")
