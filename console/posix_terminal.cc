@@ -18,7 +18,9 @@ namespace meldrok {
 namespace {
 
 constexpr std::size_t kOutputChunk = 8192;
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: a screen that went away (a closed pipe) must not leave the
+// keyboard in line mode; the run ends at the next read, status 141.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // Shared with the signal handlers, which may only touch these.
 volatile std::sig_atomic_t gSignal = 0;

@@ -26,22 +26,39 @@ class PtySession : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+  }
+
+  // Starts the program with the pseudo-terminal as its keyboard and, unless
+  // `screenGone`, as its screen; otherwise its screen is a pipe nobody reads.
+  void start(bool screenGone = false) {
+    int screen[2] = {-1, -1};
+    if (screenGone) {
+      ASSERT_EQ(pipe(screen), 0);
+    }
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(slave_, STDIN_FILENO);
-      dup2(slave_, STDOUT_FILENO);
+      dup2(screenGone ? screen[1] : slave_, STDOUT_FILENO);
       dup2(slave_, STDERR_FILENO);
       close(master_);
       close(slave_);
+      if (screenGone) {
+        close(screen[0]);
+        close(screen[1]);
+      }
       char* argv[] = {const_cast<char*>(MELDROK_BINARY), nullptr};
       char locale[] = "LC_ALL=C.UTF-8";
       char term[] = "TERM=xterm";
       char* env[] = {locale, term, nullptr};
       execve(MELDROK_BINARY, argv, env);
       _exit(127);
+    }
+    if (screenGone) {
+      close(screen[0]);
+      close(screen[1]);
     }
   }
 
@@ -126,6 +143,7 @@ class PtySession : public testing::Test {
 };
 
 TEST_F(PtySession, EditsTheLineLiveAndRestoresTheTerminal) {
+  start();
   ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
   type("\r");
   ASSERT_TRUE(waitFor(kMenuPrompt));
@@ -150,6 +168,7 @@ TEST_F(PtySession, EditsTheLineLiveAndRestoresTheTerminal) {
 }
 
 TEST_F(PtySession, CtrlCEndsWith255AndRestoresTheTerminal) {
+  start();
   ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
   type("\r");
   ASSERT_TRUE(waitFor(kMenuPrompt));
@@ -162,6 +181,7 @@ TEST_F(PtySession, CtrlCEndsWith255AndRestoresTheTerminal) {
 }
 
 TEST_F(PtySession, UnreadableNumberRestoresTheTerminal) {
+  start();
   ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
   type("\r");
   ASSERT_TRUE(waitFor(kMenuPrompt));
@@ -172,9 +192,16 @@ TEST_F(PtySession, UnreadableNumberRestoresTheTerminal) {
 }
 
 TEST_F(PtySession, TerminationSignalEndsTheRunAndRestoresTheTerminal) {
+  start();
   ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
   kill(pid_, SIGTERM);
   EXPECT_EQ(exitStatus(), 128 + SIGTERM);
+  expectSettingsRestored();
+}
+
+TEST_F(PtySession, ScreenClosedEndsTheRunAndRestoresTheTerminal) {
+  start(/*screenGone=*/true);
+  EXPECT_EQ(exitStatus(), 128 + SIGPIPE);
   expectSettingsRestored();
 }
 
