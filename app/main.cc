@@ -28,16 +28,5 @@ int main(int argc, char* argv[]) {
   DesignLoads loads;
   ProfileCatalogue catalogue;
   SelectionState selection;
-  try {
-    runProgram(loads, catalogue, selection, console);
-  } catch (const RunTimeError& error) {
-    if (error.signalNumber() == 0) {
-      terminal.writeError(error.message());
-    } else if (error.code() == kInterrupted) {
-      console.writeText("^C");
-      console.endLine();
-    }
-    return error.code();
-  }
-  return 0;
+  return runProgramReported(loads, catalogue, selection, console);
 }

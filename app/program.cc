@@ -77,4 +77,20 @@ void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState&
   console.pause();
 }
 
+int runProgramReported(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
+                       Console& console) {
+  try {
+    runProgram(loads, catalogue, selection, console);
+  } catch (const RunTimeError& error) {
+    if (error.signalNumber() == 0) {
+      console.writeError(error.message());
+    } else if (error.code() == kInterrupted) {
+      console.writeText("^C");
+      console.endLine();
+    }
+    return error.code();
+  }
+  return 0;
+}
+
 }  // namespace meldrok

@@ -12,4 +12,9 @@ namespace meldrok {
 void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
                 Console& console);
 
+// runProgram with its one report of an early end: the run-time error
+// message, or "^C" for Ctrl+C. Gives the exit status.
+int runProgramReported(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
+                       Console& console);
+
 }  // namespace meldrok

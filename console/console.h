@@ -23,6 +23,8 @@ class Console {
   void writeReal(Real value, int width, int decimals);
   void writeInteger(int value, int width);
   void writeChar(char c) { terminal_.writeText(std::string_view(&c, 1)); }
+  // A report line on standard error, after the screen is flushed.
+  void writeError(std::string_view message) { terminal_.writeError(message); }
 
   // The first number on the next line that is not blank; run-time error 106
   // when it is no number of the kind or the input has ended.

@@ -62,14 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DesignLoads loads;
   ProfileCatalogue catalogue;
   SelectionState selection;
-  try {
-    runProgram(loads, catalogue, selection, console);
-  } catch (const RunTimeError& error) {
-    const int code = error.code();
-    require(code == kInvalidNumber || code == kDivisionByZero || code == kFloatOverflow ||
-            code == kInvalidFloatOperation);
-    return 0;
+  const int status = runProgramReported(loads, catalogue, selection, console);
+  if (status == 0) {
+    checkResult(loads, catalogue, selection);
+  } else {
+    require(status == kInvalidNumber || status == kDivisionByZero || status == kFloatOverflow ||
+            status == kInvalidFloatOperation);
+    // One report, naming the code.
+    require(terminal.errors().rfind("Runtime error " + std::to_string(status) + " at ", 0) == 0);
   }
-  checkResult(loads, catalogue, selection);
   return 0;
 }
