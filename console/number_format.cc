@@ -1,5 +1,6 @@
 #include "console/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -92,12 +93,12 @@ std::string formatReal(double value, int width, int decimals) {
     const std::string& digits = rounded.digits;
     const int wholeDigits = rounded.exponent + 1;
     if (wholeDigits >= static_cast<int>(digits.size())) {
-      whole = digits + std::string(static_cast<std::size_t>(wholeDigits) - digits.size(), '0');
+      whole.assign(digits).append(static_cast<std::size_t>(wholeDigits) - digits.size(), '0');
     } else if (wholeDigits > 0) {
-      whole = digits.substr(0, static_cast<std::size_t>(wholeDigits));
-      fraction = digits.substr(static_cast<std::size_t>(wholeDigits));
+      whole.assign(digits, 0, static_cast<std::size_t>(wholeDigits));
+      fraction.assign(digits, static_cast<std::size_t>(wholeDigits));
     } else {
-      fraction = std::string(static_cast<std::size_t>(-wholeDigits), '0') + digits;
+      fraction.assign(static_cast<std::size_t>(-wholeDigits), '0').append(digits);
     }
   }
 
@@ -113,13 +114,24 @@ std::string formatReal(double value, int width, int decimals) {
     fraction.append(shown - fraction.size(), '0');
   }
 
-  std::string text = negative ? "-" : "";
+  // Laid out once, padding first, so a long number costs one allocation.
+  const std::size_t length =
+      (negative ? 1 : 0) + whole.size() + (decimals > 0 ? 1 + fraction.size() : 0);
+  const std::size_t padding = static_cast<std::size_t>(std::max(width, 0)) > length
+                                  ? static_cast<std::size_t>(width) - length
+                                  : 0;
+  std::string text;
+  text.reserve(padding + length);
+  text.append(padding, ' ');
+  if (negative) {
+    text += '-';
+  }
   text += whole;
   if (decimals > 0) {
     text += '.';
     text += fraction;
   }
-  return padLeft(std::move(text), width);
+  return text;
 }
 
 std::string formatInteger(long long value, int width) {
