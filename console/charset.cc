@@ -6,20 +6,27 @@
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
+#include <string_view>
 
 namespace meldrok {
 namespace {
 
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
+// A character set's name as iconv and the locales spell it in any of their
+// ways: lower case, without '-' and '_' ("UTF-8", "utf8" -> "utf8").
+std::string foldedCodeset(std::string_view codeset) {
+  std::string folded;
+  for (const char c : codeset) {
+    if (c != '-' && c != '_') {
+      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return folded;
 }
 
-bool writtenAsUtf8(const std::string& codeset) {
-  const std::string name = upper(codeset);
-  return name.empty() || name == "UTF-8" || name == "UTF8" || name == "ANSI_X3.4-1968" ||
-         name == "ASCII" || name == "US-ASCII";
+bool writtenAsUtf8(std::string_view codeset) {
+  const std::string name = foldedCodeset(codeset);
+  return name.empty() || name == "utf8" || name == "ansix3.41968" || name == "ascii" ||
+         name == "usascii";
 }
 
 // Bytes of the UTF-8 character that begins with `lead` (1 for a stray byte).
@@ -93,13 +100,7 @@ bool localeNameMeansUtf8(std::string_view name) {
   }
   std::string_view codeset = name.substr(dot + 1);
   codeset = codeset.substr(0, codeset.find('@'));
-  std::string folded;
-  for (const char c : codeset) {
-    if (c != '-' && c != '_') {
-      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-  }
-  return folded == "utf8";
+  return foldedCodeset(codeset) == "utf8";
 }
 
 }  // namespace meldrok
