@@ -9,22 +9,19 @@ int main(int argc, char* argv[]) {
   using namespace meldrok;
   const Invocation invocation =
       readArguments(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
-  const std::unique_ptr<Terminal> screen = openPlatformTerminal();
-  Terminal& terminal = *screen;
+  const std::unique_ptr<Terminal> terminal = openPlatformTerminal();
+  Console console(*terminal);
   switch (invocation.request) {
     case Request::help:
-      terminal.writeText(usageText());
-      return 0;
+      return runReported(console, [&] { console.writeText(usageText()); });
     case Request::version:
-      terminal.writeText(versionText());
-      return 0;
+      return runReported(console, [&] { console.writeText(versionText()); });
     case Request::unknownArgument:
-      terminal.writeError(unknownArgumentText(invocation.argument));
+      console.writeError(unknownArgumentText(invocation.argument));
       return kUsageStatus;
     case Request::dialogue:
       break;
   }
-  Console console(terminal);
   DesignLoads loads;
   ProfileCatalogue catalogue;
   SelectionState selection;

@@ -77,20 +77,22 @@ void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState&
   console.pause();
 }
 
-int runProgramReported(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
-                       Console& console) {
+void reportEnd(const RunTimeError& error, Console& console) {
   try {
-    runProgram(loads, catalogue, selection, console);
-  } catch (const RunTimeError& error) {
     if (error.signalNumber() == 0) {
       console.writeError(error.message());
     } else if (error.code() == kInterrupted) {
-      console.writeText("^C");
-      console.endLine();
+      console.writeText("^C\n");
+      console.flush();
     }
-    return error.code();
+  } catch (const RunTimeError&) {
+    // The screen has gone as well; the exit status still tells.
   }
-  return 0;
+}
+
+int runProgramReported(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
+                       Console& console) {
+  return runReported(console, [&] { runProgram(loads, catalogue, selection, console); });
 }
 
 }  // namespace meldrok

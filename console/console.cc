@@ -6,12 +6,6 @@
 #include "console/number_parse.h"
 
 namespace meldrok {
-namespace {
-
-// How long a lone Esc waits for the rest of a key sequence on a terminal.
-constexpr int kEscapeWaitMs = 50;
-
-}  // namespace
 
 void Console::writeReal(Real value, int width, int decimals) {
   terminal_.writeText(formatReal(value.value(), width, decimals));
@@ -39,60 +33,53 @@ Real Console::readReal() {
 
 void Console::pause() {
   readLine();
-  line_.clear();
-  pos_ = 0;
+  pos_ = editor_.line().size();
 }
 
 std::string_view Console::nextToken() {
   for (;;) {
-    pos_ = line_.find_first_not_of(' ', pos_);
+    pos_ = editor_.line().find_first_not_of(' ', pos_);
     if (pos_ != std::string::npos) {
       break;
     }
-    auto line = readLine();
-    if (!line) {
+    if (!readLine()) {
       throw RunTimeError(kInvalidNumber);
     }
-    line_ = std::move(*line);
     pos_ = 0;
   }
-  const std::size_t end = std::min(line_.find(' ', pos_), line_.size());
-  const std::string_view token(line_.data() + pos_, end - pos_);
+  const std::string& line = editor_.line();
+  const std::size_t end = std::min(line.find(' ', pos_), line.size());
+  const std::string_view token(line.data() + pos_, end - pos_);
   pos_ = end;
   return token;
 }
 
-std::optional<std::string> Console::readLine() {
+// One line from the keyboard; false when the input has ended. A live
+// keyboard sees its keys echoed as they come, a script the finished line.
+bool Console::readLine() {
   const bool live = terminal_.liveKeyboard();
-  bool ended = false;
-  bool pending = true;
-  {
-    const LineMode mode(terminal_);
-    editor_.start();
-    while (!ended) {
-      const int key = terminal_.readKey(live && editor_.escapePending() ? kEscapeWaitMs : -1);
-      if (key == Terminal::kNoKey) {
-        editor_.escapeAlone();
-      } else if (key == Terminal::kEndOfInput) {
-        pending = editor_.finishAtEnd();
-        ended = true;
-      } else {
-        ended = editor_.feed(static_cast<unsigned char>(key));
-      }
-      if (live) {
-        terminal_.writeEcho(editor_.takeEcho());
-      }
+  editor_.start(terminal_.column(), terminal_.width(), live);
+  for (;;) {
+    const LineEditor::Result result = editor_.feed(terminal_.readKey(live ? editor_.waitMs() : -1));
+    if (live) {
+      terminal_.writeEcho(editor_.takeEcho());
     }
+    switch (result) {
+      case LineEditor::Result::more:
+        continue;
+      case LineEditor::Result::ended:
+        return false;
+      case LineEditor::Result::line:
+        break;
+    }
+    if (live) {
+      terminal_.lineEntered(editor_.rowsDown());
+    } else {
+      terminal_.writeEcho(editor_.line());
+      terminal_.writeEcho("\n");
+    }
+    return true;
   }
-  editor_.takeEcho();
-  if (!pending) {
-    return std::nullopt;
-  }
-  if (!live) {
-    terminal_.writeEcho(editor_.line());
-    terminal_.writeEcho("\n");
-  }
-  return editor_.line();
 }
 
 }  // namespace meldrok

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +22,8 @@ class Console {
   void writeReal(Real value, int width, int decimals);
   void writeInteger(int value, int width);
   void writeChar(char c) { terminal_.writeText(std::string_view(&c, 1)); }
+  // Everything written, out to the screen.
+  void flush() { terminal_.flush(); }
   // A report line on standard error, after the screen is flushed.
   void writeError(std::string_view message) { terminal_.writeError(message); }
 
@@ -31,18 +32,17 @@ class Console {
   std::int16_t readInteger();
   Real readReal();
   // Drops what is left of the line the last number came from.
-  void skipRestOfLine() { pos_ = line_.size(); }
+  void skipRestOfLine() { pos_ = editor_.line().size(); }
   // Reads one line and ignores it; returns at once at the end of input.
   void pause();
 
  private:
-  std::optional<std::string> readLine();
+  bool readLine();
   std::string_view nextToken();
 
   Terminal& terminal_;
   LineEditor editor_;
-  std::string line_;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0;  // where the next number is looked for in the last line
 };
 
 }  // namespace meldrok

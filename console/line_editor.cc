@@ -5,159 +5,105 @@
 namespace meldrok {
 namespace {
 
-constexpr unsigned char kBackspace = 0x08;
-constexpr unsigned char kDelete = 0x7F;
-constexpr unsigned char kEscape = 0x1B;
-constexpr const char* kRubOut = "\b \b";
-
-bool isContinuation(unsigned char byte) {
-  return byte >= 0x80 && byte <= 0xBF;
-}
-
-// Length of the UTF-8 sequence a lead byte begins; 0 for a byte that begins none.
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return 2;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    return 4;
-  }
-  return 0;
-}
-
-// The second byte of a sequence has a narrower range after some leads, which
-// rules out overlong forms, surrogates and code points past U+10FFFF.
-bool secondByteFits(unsigned char lead, unsigned char second) {
-  switch (lead) {
-    case 0xE0:
-      return second >= 0xA0 && second <= 0xBF;
-    case 0xED:
-      return second >= 0x80 && second <= 0x9F;
-    case 0xF0:
-      return second >= 0x90 && second <= 0xBF;
-    case 0xF4:
-      return second >= 0x80 && second <= 0x8F;
-    default:
-      return isContinuation(second);
-  }
+bool isContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
 }
 
 }  // namespace
 
-void LineEditor::start() {
-  state_ = State::normal;
+void LineEditor::start(int column, int width, bool echo) {
   line_.clear();
   characters_ = 0;
-  partial_.clear();
-  partialNeed_ = 0;
+  echoText_.clear();
+  lineDone_ = false;
+  keys_.reset();
+  echo_ = echo;
+  width_ = width > 0 ? width : 0;
+  startColumn_ = width_ > 0 && column > width_ ? width_ : column;
+  row_ = 0;
+  pendingWrap_ = width_ > 0 && startColumn_ == width_;
+  column_ = pendingWrap_ ? width_ - 1 : startColumn_;
 }
 
-bool LineEditor::feed(unsigned char byte) {
-  const bool afterCr = std::exchange(crJustEnded_, false);
-  if (afterCr && byte == '\n') {
-    return false;
+LineEditor::Result LineEditor::feed(int key) {
+  if (key == kResumed) {
+    redraw();
+    return Result::more;
   }
-  switch (state_) {
-    case State::afterEscape:
-      if (byte == '[') {
-        state_ = State::controlSequence;
-        return false;
-      }
-      if (byte == 'O') {
-        state_ = State::singleShift;
-        return false;
-      }
-      escapeAlone();
+  for (;;) {
+    const Key decoded = keys_.feed(key);
+    apply(decoded);
+    if (!decoded.again) {
       break;
-    case State::controlSequence:
-      if (byte >= 0x40 && byte <= 0x7E) {
-        state_ = State::normal;
-      }
-      return false;
-    case State::singleShift:
-      state_ = State::normal;
-      return false;
-    case State::normal:
-      break;
-  }
-
-  if (!partial_.empty()) {
-    const bool fits = partial_.size() == 1
-                          ? secondByteFits(static_cast<unsigned char>(partial_[0]), byte)
-                          : isContinuation(byte);
-    if (fits) {
-      partial_ += static_cast<char>(byte);
-      if (partial_.size() == partialNeed_) {
-        append(partial_);
-        partial_.clear();
-      }
-      return false;
     }
-    partial_.clear();  // a broken sequence is dropped; the byte counts anew
   }
-
-  if (byte == '\r' || byte == '\n') {
-    crJustEnded_ = byte == '\r';
-    enter();
-    return true;
+  if (key == kEndOfInput && !lineDone_) {
+    if (line_.empty()) {
+      return Result::ended;
+    }
+    apply(Key{Key::Kind::enter, {}, false});  // the last line had no line end
   }
-  take(byte);
-  return false;
-}
-
-void LineEditor::take(unsigned char byte) {
-  if (byte == kBackspace || byte == kDelete) {
-    eraseLast();
-  } else if (byte == kEscape) {
-    state_ = State::afterEscape;
-  } else if (byte < 0x20) {
-    // Tab and the other control keys do nothing.
-  } else if (byte < 0x80 || !utf8_) {
-    append(std::string(1, static_cast<char>(byte)));
-  } else {
-    takeMultibyte(byte);
-  }
-}
-
-void LineEditor::takeMultibyte(unsigned char byte) {
-  partialNeed_ = sequenceLength(byte);
-  if (partialNeed_ != 0) {
-    partial_.assign(1, static_cast<char>(byte));
-  }
-}
-
-void LineEditor::escapeAlone() {
-  state_ = State::normal;
-  eraseAll();
-}
-
-bool LineEditor::finishAtEnd() {
-  if (state_ == State::afterEscape) {
-    escapeAlone();
-  }
-  partial_.clear();
-  state_ = State::normal;
-  if (line_.empty()) {
-    return false;
-  }
-  enter();
-  return true;
+  return lineDone_ ? Result::line : Result::more;
 }
 
 std::string LineEditor::takeEcho() {
-  return std::exchange(echo_, std::string());
+  return std::exchange(echoText_, std::string());
 }
 
-void LineEditor::append(const std::string& character) {
+void LineEditor::apply(const Key& key) {
+  switch (key.kind) {
+    case Key::Kind::character:
+      append(key.text);
+      break;
+    case Key::Kind::backspace:
+      eraseLast();
+      break;
+    case Key::Kind::clearLine:
+      eraseAll();
+      break;
+    case Key::Kind::enter:
+      lineDone_ = true;
+      if (echo_) {
+        echoText_ += '\n';
+      }
+      ++row_;
+      column_ = 0;
+      pendingWrap_ = false;
+      break;
+    case Key::Kind::none:
+    case Key::Kind::ignored:
+      break;
+  }
+}
+
+void LineEditor::append(std::string_view character) {
   if (characters_ >= kMaxCharacters) {
     return;
   }
   line_ += character;
   ++characters_;
-  echo_ += character;
+  if (echo_) {
+    echoText_ += character;
+    putCell();
+  }
+}
+
+// The cursor after one more character is shown: a full row waits to wrap
+// until the next character comes.
+void LineEditor::putCell() {
+  if (width_ == 0) {
+    return;
+  }
+  if (pendingWrap_) {
+    ++row_;
+    column_ = 0;
+    pendingWrap_ = false;
+  }
+  if (column_ == width_ - 1) {
+    pendingWrap_ = true;
+  } else {
+    ++column_;
+  }
 }
 
 void LineEditor::eraseLast() {
@@ -165,14 +111,39 @@ void LineEditor::eraseLast() {
     return;
   }
   std::size_t size = line_.size() - 1;
-  if (utf8_) {
-    while (size > 0 && isContinuation(static_cast<unsigned char>(line_[size]))) {
-      --size;
-    }
+  while (utf8_ && size > 0 && isContinuation(line_[size])) {
+    --size;
   }
   line_.resize(size);
   --characters_;
-  echo_ += kRubOut;
+  if (!echo_) {
+    return;
+  }
+  if (width_ == 0) {
+    echoText_ += "\b \b";
+    return;
+  }
+  // The cell of the erased character. Back one step within its row is
+  // Backspace; from the start of the row below, or from a full row waiting
+  // to wrap, the cursor is put on the cell, which is then erased.
+  const int cell = startColumn_ + static_cast<int>(characters_);
+  const int row = cell / width_;
+  const int column = cell % width_;
+  if (!pendingWrap_ && row_ == row && column_ == column + 1) {
+    echoText_ += "\b \b";
+  } else {
+    if (row_ > row) {
+      echoText_ += "\x1b[" + std::to_string(row_ - row) + "A";
+    }
+    echoText_ += '\r';
+    if (column > 0) {
+      echoText_ += "\x1b[" + std::to_string(column) + "C";
+    }
+    echoText_ += "\x1b[K";
+  }
+  row_ = row;
+  column_ = column;
+  pendingWrap_ = false;
 }
 
 void LineEditor::eraseAll() {
@@ -181,8 +152,21 @@ void LineEditor::eraseAll() {
   }
 }
 
-void LineEditor::enter() {
-  echo_ += '\n';
+// The terminal has written the prompt again on a fresh line; the line typed
+// so far follows it.
+void LineEditor::redraw() {
+  if (!echo_) {
+    return;
+  }
+  const std::string line = line_;
+  const std::size_t characters = characters_;
+  start(startColumn_, width_, true);
+  line_ = line;
+  characters_ = characters;
+  echoText_ = line;
+  for (std::size_t i = 0; i < characters; ++i) {
+    putCell();
+  }
 }
 
 }  // namespace meldrok

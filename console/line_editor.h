@@ -2,60 +2,72 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "console/keys.h"
 
 namespace meldrok {
 
-// The keyboard line editor: fed one key byte at a time, it keeps the line and
-// the echo that a live terminal should show. It knows nothing of where the
-// bytes come from, so a terminal, a pipe and a test script share it.
+// The keyboard line editor in the shape of a feed loop: start a line, feed it
+// one key at a time (or kNoKey, kEndOfInput, kResumed) and learn whether the
+// line goes on, is complete, or the input has ended. It keeps the line and
+// the echo a live terminal should show, and knows nothing of where the keys
+// come from, so a terminal, a pipe and a test script share it.
 class LineEditor {
  public:
   static constexpr std::size_t kMaxCharacters = 126;
 
+  enum class Result { more, line, ended };
+
   // `utf8`: a non-ASCII character is a whole UTF-8 sequence; otherwise every
   // byte from 0x80 up is one character of an 8-bit set.
-  explicit LineEditor(bool utf8) : utf8_(utf8) {}
+  explicit LineEditor(bool utf8) : keys_(utf8), utf8_(utf8) {}
 
-  // Begins a new, empty line. A CR that ended the previous line still
-  // swallows an LF that comes right after it.
-  void start();
+  // Begins a new, empty line whose first character goes to `column` of a
+  // window `width` columns wide (0: not known, or a terminal that cannot move
+  // its cursor up; the echo then only ever steps back within a row). A column
+  // equal to the width means the row is full and the next character wraps.
+  // Without `echo` nothing is echoed (the keys do not come from a terminal).
+  void start(int column = 0, int width = 0, bool echo = false);
 
-  // One key byte; true when it ended the line (Enter).
-  bool feed(unsigned char byte);
+  Result feed(int key);
 
-  // An Esc is waiting to learn whether a key sequence follows it.
-  [[nodiscard]] bool escapePending() const { return state_ == State::afterEscape; }
-
-  // No byte followed the Esc in time: it was an Esc alone.
-  void escapeAlone();
-
-  // End of input: true when characters are pending, which then form the line.
-  bool finishAtEnd();
+  // Milliseconds to wait for the next key, or -1 for as long as it takes.
+  [[nodiscard]] int waitMs() const { return keys_.waitMs(); }
 
   [[nodiscard]] const std::string& line() const { return line_; }
   [[nodiscard]] std::size_t characters() const { return characters_; }
 
-  // The echo a live terminal should show since the last call.
+  // The echo since the last call.
   std::string takeEcho();
 
- private:
-  enum class State { normal, afterEscape, controlSequence, singleShift };
+  // Rows the cursor went down from the row the line began in (after Enter,
+  // it stands at the start of the row below the line).
+  [[nodiscard]] int rowsDown() const { return row_; }
 
-  void take(unsigned char byte);
-  void takeMultibyte(unsigned char byte);
-  void append(const std::string& character);
+ private:
+  void apply(const Key& key);
+  void append(std::string_view character);
   void eraseLast();
   void eraseAll();
-  void enter();
+  void putCell();
+  void redraw();
 
+  KeyDecoder keys_;
   bool utf8_;
-  State state_ = State::normal;
-  bool crJustEnded_ = false;
+  bool echo_ = false;
   std::string line_;
   std::size_t characters_ = 0;
-  std::string partial_;          // a UTF-8 sequence not yet complete
-  std::size_t partialNeed_ = 0;  // how many bytes it will have
-  std::string echo_;
+  std::string echoText_;
+  bool lineDone_ = false;
+  // Where the cursor is, relative to the start of the line: the row below
+  // the first, the column, and whether the last cell of the row is filled
+  // with the cursor waiting there to wrap.
+  int startColumn_ = 0;
+  int width_ = 0;
+  int row_ = 0;
+  int column_ = 0;
+  bool pendingWrap_ = false;
 };
 
 }  // namespace meldrok

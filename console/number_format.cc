@@ -3,139 +3,164 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string_view>
 #include <system_error>
 
 namespace meldrok {
 namespace {
 
-constexpr int kSignificantDigits = 11;
+constexpr int kRounded = 12;  // significant digits of the first rounding
+constexpr int kShown = 11;    // the most significant digits written
 
-std::string padLeft(std::string text, int width) {
-  if (static_cast<int>(text.size()) < width) {
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+// A positive value as d.ddd × 10^exponent.
+struct Digits {
+  std::array<char, 20> digit{};
+  int count = 0;
+  int exponent = 0;
+};
+
+// "d.ddde±xx", as to_chars writes it, into digits and exponent.
+Digits splitScientific(const char* text, const char* end, int keep) {
+  Digits out;
+  const char* e = std::find(text, end, 'e');
+  for (const char* p = text; p < e && out.count < keep; ++p) {
+    if (*p != '.') {
+      out.digit.at(static_cast<std::size_t>(out.count++)) = *p;
+    }
   }
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+  out.exponent = exponent;
+  return out;
+}
+
+// Adds one at digit `count - 1`; a carry out of the front makes the digits
+// 1 followed by zeros one power of ten up.
+void roundUp(Digits& d) {
+  for (int i = d.count - 1; i >= 0; --i) {
+    char& c = d.digit.at(static_cast<std::size_t>(i));
+    if (c != '9') {
+      ++c;
+      return;
+    }
+    c = '0';
+  }
+  d.digit[0] = '1';
+  ++d.exponent;
+}
+
+// Keeps the first `keep` digits (1 <= keep <= count), rounding half away
+// from zero by the next one.
+void roundAt(Digits& d, int keep) {
+  const bool up = keep < d.count && d.digit.at(static_cast<std::size_t>(keep)) >= '5';
+  d.count = keep;
+  if (up) {
+    roundUp(d);
+  }
+}
+
+// The exact binary value rounded to 12 significant digits, ties away from
+// zero. The shortest digits that read back as the value decide, and cost a
+// fraction of the exact expansion: a 12-digit boundary lies closer to them
+// than to the value only if they are that boundary itself, a 13th digit 5
+// with nothing after it. Then the exact expansion tells which side the
+// value is on.
+Digits roundedDigits(double magnitude) {
+  char buffer[32];
+  const auto shortest =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+  Digits d = splitScientific(buffer, shortest.ptr, 17);
+  if (d.count <= kRounded) {
+    return d;
+  }
+  if (d.count == kRounded + 1 && d.digit[kRounded] == '5') {
+    char exact[800];
+    const auto end =
+        std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific, 780);
+    const Digits e = splitScientific(exact, end.ptr, kRounded + 1);
+    // At or above the boundary: up. Below it the exact digits differ.
+    const bool atOrAbove =
+        std::equal(e.digit.begin(), e.digit.begin() + kRounded + 1, d.digit.begin());
+    d.count = kRounded;
+    if (atOrAbove) {
+      roundUp(d);
+    }
+    return d;
+  }
+  roundAt(d, kRounded);
+  return d;
+}
+
+}  // namespace
+
+NumberText realText(double value, int decimals) {
+  decimals = std::clamp(decimals, 0, kMaxDecimals);
+  NumberText text;
+  char* out = text.chars.data();
+  if (value < 0.0) {
+    *out++ = '-';
+  }
+  const double magnitude = std::fabs(value);
+
+  // The digits kept and the power of ten of the first one; none for zero.
+  Digits d;
+  if (magnitude != 0.0) {
+    d = roundedDigits(magnitude);
+    const int shown = d.exponent + decimals + 1;  // digits down to the last decimal
+    if (shown > kShown) {
+      roundAt(d, std::min(kShown, d.count));
+    } else if (shown > 0) {
+      roundAt(d, std::min(shown, d.count));
+    } else if (shown == 0 && d.digit[0] >= '5') {
+      d.digit[0] = '1';  // rounds up to one unit of the last decimal
+      d.count = 1;
+      d.exponent = -decimals;
+    } else {
+      d.count = 0;
+    }
+  }
+
+  // Laid out digit by digit from the highest power of ten shown.
+  const auto digitAt = [&d](int power) {
+    const int index = d.exponent - power;
+    return index >= 0 && index < d.count ? d.digit.at(static_cast<std::size_t>(index)) : '0';
+  };
+  const int top = d.count > 0 ? std::max(d.exponent, 0) : 0;
+  for (int power = top; power >= -decimals; --power) {
+    if (power == -1) {
+      *out++ = '.';
+    }
+    *out++ = digitAt(power);
+  }
+  text.size = static_cast<std::size_t>(out - text.chars.data());
   return text;
 }
 
-// Adds one unit at the last digit of `digits` (decimal digits only); returns
-// true when the carry runs out of the front.
-bool incrementDigits(std::string& digits) {
-  for (std::size_t i = digits.size(); i-- > 0;) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return false;
-    }
-    digits[i] = '0';
-  }
-  return true;
+NumberText integerText(long long value) {
+  NumberText text;
+  const auto end = std::to_chars(text.chars.data(), text.chars.data() + text.chars.size(), value);
+  text.size = static_cast<std::size_t>(end.ptr - text.chars.data());
+  return text;
 }
 
-// "d.ddd...e[+-]xx" as to_chars writes it: the digits and the exponent.
-SignificantDigits splitScientific(std::string_view text) {
-  const std::size_t e = text.find('e');
-  SignificantDigits out;
-  out.digits += text[0];
-  if (e > 1) {
-    out.digits += text.substr(2, e - 2);
+namespace {
+
+std::string padded(std::string_view text, int width) {
+  std::string out;
+  if (static_cast<int>(text.size()) < width) {
+    out.assign(static_cast<std::size_t>(width) - text.size(), ' ');
   }
-  int exponent = 0;
-  for (const char c : text.substr(e + 2)) {
-    exponent = exponent * 10 + (c - '0');
-  }
-  out.exponent = text[e + 1] == '-' ? -exponent : exponent;
+  out += text;
   return out;
 }
 
 }  // namespace
 
-SignificantDigits roundToSignificant(double magnitude) {
-  // The shortest digits that read back as the value are several times
-  // cheaper than the exact expansion, and rounding them to 11 digits gives
-  // the same result unless they are exactly a tie at the 12th digit: only
-  // then does the exact value decide.
-  char buffer[64];
-  auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-  SignificantDigits shortest =
-      splitScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
-  std::string& digits = shortest.digits;
-  constexpr auto kKept = static_cast<std::size_t>(kSignificantDigits);
-  if (digits.size() == kKept + 1 && digits.back() == '5') {
-    result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                           kSignificantDigits - 1);
-    return splitScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
-  }
-  if (digits.size() > kKept) {
-    const bool up = digits[kKept] >= '5';
-    digits.resize(kKept);
-    if (up && incrementDigits(digits)) {
-      digits.insert(0, 1, '1');
-      digits.pop_back();
-      ++shortest.exponent;
-    }
-  } else {
-    digits.append(kKept - digits.size(), '0');
-  }
-  return shortest;
-}
-
 std::string formatReal(double value, int width, int decimals) {
-  const bool negative = value < 0.0;
-  const double magnitude = std::fabs(value);
-  decimals = decimals < 0 ? 0 : decimals;
-
-  // The 11 significant digits and the power of ten of the first one.
-  std::string whole = "0";
-  std::string fraction;
-  if (magnitude != 0.0) {
-    const SignificantDigits rounded = roundToSignificant(magnitude);
-    const std::string& digits = rounded.digits;
-    const int wholeDigits = rounded.exponent + 1;
-    if (wholeDigits >= static_cast<int>(digits.size())) {
-      whole.assign(digits).append(static_cast<std::size_t>(wholeDigits) - digits.size(), '0');
-    } else if (wholeDigits > 0) {
-      whole.assign(digits, 0, static_cast<std::size_t>(wholeDigits));
-      fraction.assign(digits, static_cast<std::size_t>(wholeDigits));
-    } else {
-      fraction.assign(static_cast<std::size_t>(-wholeDigits), '0').append(digits);
-    }
-  }
-
-  // Round half away from zero at the last decimal shown.
-  const auto shown = static_cast<std::size_t>(decimals);
-  if (fraction.size() > shown) {
-    const bool up = fraction[shown] >= '5';
-    fraction.resize(shown);
-    if (up && incrementDigits(fraction) && incrementDigits(whole)) {
-      whole.insert(0, 1, '1');
-    }
-  } else {
-    fraction.append(shown - fraction.size(), '0');
-  }
-
-  // Laid out once, padding first, so a long number costs one allocation.
-  const std::size_t length =
-      (negative ? 1 : 0) + whole.size() + (decimals > 0 ? 1 + fraction.size() : 0);
-  const std::size_t padding = static_cast<std::size_t>(std::max(width, 0)) > length
-                                  ? static_cast<std::size_t>(width) - length
-                                  : 0;
-  std::string text;
-  text.reserve(padding + length);
-  text.append(padding, ' ');
-  if (negative) {
-    text += '-';
-  }
-  text += whole;
-  if (decimals > 0) {
-    text += '.';
-    text += fraction;
-  }
-  return text;
+  return padded(realText(value, decimals).view(), width);
 }
 
 std::string formatInteger(long long value, int width) {
-  return padLeft(std::to_string(value), width);
+  return padded(integerText(value).view(), width);
 }
 
 }  // namespace meldrok

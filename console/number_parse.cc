@@ -48,8 +48,8 @@ std::optional<std::int16_t> parseInteger(std::string_view token) {
   if (token.empty()) {
     return std::nullopt;
   }
-  // The limit is the magnitude the 32-bit range allows for this form.
-  const std::int64_t limit = (minus && !hex) ? 2147483648LL : 2147483647LL;
+  // The value, whatever its notation, lies in the signed 32-bit range.
+  const std::int64_t limit = minus ? 2147483648LL : 2147483647LL;
   const int base = hex ? 16 : 10;
   std::int64_t magnitude = 0;
   for (const char c : token) {

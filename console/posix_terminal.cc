@@ -1,44 +1,82 @@
-#include "console/posix_terminal.h"
-
+// Standard input and output of a POSIX process: the only place that touches
+// termios and signals.
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
 
+#include "console/buffered_terminal.h"
+#include "console/charset.h"
 #include "console/platform_terminal.h"
 #include "console/run_time_error.h"
 
 namespace meldrok {
 namespace {
 
-constexpr std::size_t kOutputChunk = 8192;
-// SIGPIPE too: a screen that went away (a closed pipe) must not leave the
-// keyboard in line mode; the run ends at the next read, status 141.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Every signal whose default action ends the program and that can be
+// caught: each ends the run with 128 + n (Ctrl+C with 255), the keyboard
+// restored.
+constexpr std::array kEndSignals = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGPIPE,   SIGALRM,
+                                    SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
-// Shared with the signal handlers, which may only touch these.
+// A pipe takes this much after it reports room without blocking the writer.
+constexpr std::size_t kWriteChunk = 4096;
+constexpr std::size_t kReadChunk = 65536;
+
+// Shared with the signal handlers, which only touch these and make calls
+// that are safe in a handler.
 volatile std::sig_atomic_t gSignal = 0;
-volatile std::sig_atomic_t gLineMode = 0;
+volatile std::sig_atomic_t gResumed = 0;
+volatile std::sig_atomic_t gWindowChanged = 0;
+volatile std::sig_atomic_t gEditing = 0;  // the keyboard is in the editor's mode
 termios gSaved{};
-termios gLine{};
+termios gEditor{};
 
-extern "C" void onStopSignal(int signalNumber) {
-  gSignal = signalNumber;
+extern "C" void onEndSignal(int signalNumber) {
+  if (gSignal == 0) {
+    gSignal = signalNumber;
+  }
 }
 
-void installSuspendHandler();
+extern "C" void onWindowChange(int /*signalNumber*/) {
+  gWindowChanged = 1;
+}
 
-// Ctrl+Z: give the shell back the saved settings, stop, and on resumption
-// go back to the line mode if a line was being read.
+extern "C" void onContinue(int /*signalNumber*/) {
+  const int savedErrno = errno;
+  if (gEditing != 0) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &gEditor);
+  }
+  gResumed = 1;
+  errno = savedErrno;
+}
+
+void install(int signalNumber, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signalNumber, &action, nullptr);
+}
+
+// Ctrl+Z: the shell gets back the settings it gave, the program stops, and
+// on resumption the editor's mode returns.
 extern "C" void onSuspend(int /*signalNumber*/) {
   const int savedErrno = errno;
-  if (gLineMode != 0) {
+  if (gEditing != 0) {
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
   std::signal(SIGTSTP, SIG_DFL);
@@ -48,55 +86,15 @@ extern "C" void onSuspend(int /*signalNumber*/) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   std::raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &stop, nullptr);
-  installSuspendHandler();
-  if (gLineMode != 0) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &gLine);
-  }
+  install(SIGTSTP, onSuspend);
+  onContinue(SIGCONT);
   errno = savedErrno;
 }
 
-void installSuspendHandler() {
-  struct sigaction action {};
-  action.sa_handler = onSuspend;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &action, nullptr);
-}
-
-void installStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a blocked read must return and see the signal
-  for (const int signalNumber : kStopSignals) {
-    sigaction(signalNumber, &action, nullptr);
-  }
-}
-
-void restoreDefaultHandlers() {
-  for (const int signalNumber : kStopSignals) {
-    std::signal(signalNumber, SIG_DFL);
-  }
-  std::signal(SIGTSTP, SIG_DFL);
-}
-
-[[noreturn]] void throwStop(int signalNumber) {
-  // Ctrl+C ends with 255; the others with the shell's 128 + signal.
-  throw RunTimeError::bySignal(signalNumber,
-                               signalNumber == SIGINT ? kInterrupted : 128 + signalNumber);
-}
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;  // the screen is gone; nothing more can be shown
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+bool ignoredAtStart(int signalNumber) {
+  struct sigaction current {};
+  sigaction(signalNumber, nullptr, &current);
+  return current.sa_handler == SIG_IGN;  // nohup, a shell's `&`: it stays so
 }
 
 std::string localeCodeset() {
@@ -119,128 +117,284 @@ std::string localeCodeset() {
   return codeset != nullptr ? codeset : "";
 }
 
-}  // namespace
+// A terminal that understands no escape sequence at all.
+bool dumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
+}
+
+// A regular file or a device such as /dev/null never makes a writer wait.
+bool neverBlocks(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    return true;  // the write itself reports what is wrong
+  }
+  return S_ISREG(status.st_mode) || (S_ISCHR(status.st_mode) && isatty(fd) == 0);
+}
+
+// Stops the run for a signal: Ctrl+C with 255, the others with the shell's
+// 128 + n.
+[[noreturn]] void throwStop(int signalNumber) {
+  throw RunTimeError::bySignal(signalNumber,
+                               signalNumber == SIGINT ? kInterrupted : 128 + signalNumber);
+}
+
+class PosixTerminal final : public BufferedTerminal {
+ public:
+  PosixTerminal();
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+  ~PosixTerminal() override;
+
+  [[nodiscard]] bool liveKeyboard() const override { return keyboardIsTerminal_; }
+  [[nodiscard]] bool utf8Keys() const override { return !converter_.active(); }
+  void clearScreen() override;
+  void writeError(std::string_view message) override;
+
+ private:
+  void convertText(std::string_view utf8, std::string& out) override {
+    converter_.convert(utf8, out);
+  }
+  void writeBytes(std::string_view bytes) override;
+  void afterFlush() override;
+  [[nodiscard]] bool keyBuffered() const override { return inputNext_ < inputEnd_; }
+  int nextKey(int waitMs) override;
+  [[nodiscard]] WindowSize windowSize() const override;
+  bool windowChanged() override;
+  [[nodiscard]] Prompt pagerPrompt() const override;
+
+  void takeSignals();
+  void waitWritable();
+
+  bool keyboardIsTerminal_;
+  bool screenIsTerminal_;
+  bool escapes_;
+  bool screenNeverBlocks_;
+  bool sigpipeCaught_ = false;
+  bool inputEnded_ = false;
+  CharsetConverter converter_;
+  sigset_t waitMask_{};  // the mask the program started with: signals come in only here
+  std::array<char, kReadChunk> input_{};
+  std::size_t inputNext_ = 0;
+  std::size_t inputEnd_ = 0;
+};
 
 PosixTerminal::PosixTerminal()
     : keyboardIsTerminal_(isatty(STDIN_FILENO) == 1),
       screenIsTerminal_(isatty(STDOUT_FILENO) == 1),
+      escapes_(!dumbTerminal()),
+      screenNeverBlocks_(neverBlocks(STDOUT_FILENO)),
       converter_(localeCodeset()) {
   gSignal = 0;
+  gResumed = 0;
   if (keyboardIsTerminal_ && tcgetattr(STDIN_FILENO, &gSaved) != 0) {
     keyboardIsTerminal_ = false;
   }
-  if (keyboardIsTerminal_) {
-    gLine = gSaved;
-    gLine.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    gLine.c_cc[VMIN] = 1;
-    gLine.c_cc[VTIME] = 0;
-    installSuspendHandler();
+  // The signals are taken only while the program waits (for a key, or for
+  // room to write), so a signal can never fall between a check and a wait.
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int signalNumber : kEndSignals) {
+    if (!ignoredAtStart(signalNumber)) {
+      install(signalNumber, onEndSignal);
+      sigaddset(&handled, signalNumber);
+      sigpipeCaught_ = sigpipeCaught_ || signalNumber == SIGPIPE;
+    }
   }
-  installStopHandlers();
+  if (keyboardIsTerminal_) {
+    if (!ignoredAtStart(SIGTSTP)) {
+      install(SIGTSTP, onSuspend);
+      sigaddset(&handled, SIGTSTP);
+    }
+    install(SIGCONT, onContinue);
+    sigaddset(&handled, SIGCONT);
+  }
+  if (screenIsTerminal_) {
+    install(SIGWINCH, onWindowChange);
+    sigaddset(&handled, SIGWINCH);
+  }
+  sigprocmask(SIG_BLOCK, &handled, &waitMask_);
+
+  // The editor's mode for the whole run: keys one by one, echoed by the
+  // editor alone, so keys typed during output show once, where they are read.
+  if (keyboardIsTerminal_) {
+    gEditor = gSaved;
+    gEditor.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    gEditor.c_cc[VMIN] = 1;
+    gEditor.c_cc[VTIME] = 0;
+    gEditing = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &gEditor);
+  }
+  if (keyboardIsTerminal_ && screenIsTerminal_) {
+    startPaging(escapes_);
+  }
 }
 
+// The output has been flushed by the run (or dropped); the keyboard gets its
+// settings back without losing keys typed ahead for the shell. The signal
+// mask stays: a signal still pending must not end the process by its
+// default action on the way out.
 PosixTerminal::~PosixTerminal() {
-  flush();
-  endLine();
-  restoreDefaultHandlers();
-}
-
-void PosixTerminal::beginLine() {
-  if (keyboardIsTerminal_) {
-    gLineMode = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &gLine);
-  }
-}
-
-void PosixTerminal::endLine() {
-  if (keyboardIsTerminal_ && gLineMode != 0) {
+  if (gEditing != 0) {
+    gEditing = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
-    gLineMode = 0;
-  }
-}
-
-int PosixTerminal::readKey(int waitMs) {
-  flush();
-  if (inputNext_ == inputEnd_ && !fillInput(waitMs)) {
-    return inputEnded_ ? kEndOfInput : kNoKey;
-  }
-  return static_cast<unsigned char>(input_[inputNext_++]);
-}
-
-// Waits for input (at most `waitMs` when that is not negative) and reads what
-// is there. False when nothing came: the time passed or the input ended.
-bool PosixTerminal::fillInput(int waitMs) {
-  if (inputEnded_) {
-    return false;
-  }
-  sigset_t stops;
-  sigset_t unblocked;
-  sigemptyset(&stops);
-  for (const int signalNumber : kStopSignals) {
-    sigaddset(&stops, signalNumber);
-  }
-  timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
-  for (;;) {
-    // With the stop signals blocked from the check to the wait, a signal
-    // cannot slip in between and leave the wait blocked.
-    sigprocmask(SIG_BLOCK, &stops, &unblocked);
-    if (gSignal != 0) {
-      sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-      throwStop(gSignal);
-    }
-    pollfd keyboard{STDIN_FILENO, POLLIN, 0};
-    const int ready = ppoll(&keyboard, 1, waitMs < 0 ? nullptr : &wait, &unblocked);
-    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-    if (ready < 0 && errno == EINTR) {
-      continue;
-    }
-    if (ready == 0) {
-      return false;
-    }
-    const ssize_t got = read(STDIN_FILENO, input_.data(), input_.size());
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-      continue;
-    }
-    if (got <= 0) {
-      inputEnded_ = true;
-      return false;
-    }
-    inputNext_ = 0;
-    inputEnd_ = static_cast<std::size_t>(got);
-    return true;
-  }
-}
-
-void PosixTerminal::writeText(std::string_view utf8) {
-  converter_.convert(utf8, output_);
-  if (output_.size() >= kOutputChunk) {
-    flush();
-  }
-}
-
-void PosixTerminal::writeEcho(std::string_view keys) {
-  output_ += keys;
-  if (output_.size() >= kOutputChunk) {
-    flush();
   }
 }
 
 void PosixTerminal::clearScreen() {
-  writeEcho(screenIsTerminal_ ? "\x1b[H\x1b[2J" : "\f");
-}
-
-void PosixTerminal::flush() {
-  writeAll(STDOUT_FILENO, output_);
-  output_.clear();
+  if (!screenIsTerminal_) {
+    output() += '\f';
+    return;
+  }
+  output() += escapes_ ? "\x1b[H\x1b[2J" : "\n";
+  screenCleared(escapes_);
 }
 
 void PosixTerminal::writeError(std::string_view message) {
-  flush();
+  try {
+    flush();
+  } catch (const RunTimeError&) {
+    dropOutput();  // the report goes out all the same
+  }
   std::string line;
   converter_.convert(message, line);
   line += '\n';
-  writeAll(STDERR_FILENO, line);
+  std::string_view rest(line);
+  while (!rest.empty()) {
+    const ssize_t written = write(STDERR_FILENO, rest.data(), rest.size());
+    if (written <= 0 && !(written < 0 && errno == EINTR)) {
+      return;  // nowhere to report
+    }
+    rest.remove_prefix(written > 0 ? static_cast<std::size_t>(written) : 0);
+  }
 }
+
+// Pending signals come in; one that ends the run is acted on.
+void PosixTerminal::takeSignals() {
+  if (gSignal == 0) {
+    const timespec now{0, 0};
+    ppoll(nullptr, 0, &now, &waitMask_);
+  }
+  if (gSignal != 0) {
+    const int signalNumber = gSignal;
+    gSignal = 0;
+    throwStop(signalNumber);
+  }
+}
+
+void PosixTerminal::afterFlush() {
+  takeSignals();
+}
+
+// Room to write, or a signal: whichever comes first.
+void PosixTerminal::waitWritable() {
+  for (;;) {
+    if (gSignal != 0) {
+      takeSignals();
+    }
+    pollfd screen{STDOUT_FILENO, POLLOUT, 0};
+    const int ready = ppoll(&screen, 1, nullptr, &waitMask_);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) {
+      return;  // writable, or an error the write will report
+    }
+  }
+}
+
+void PosixTerminal::writeBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (!screenNeverBlocks_) {
+      waitWritable();
+    }
+    const std::size_t size =
+        screenNeverBlocks_ ? bytes.size() : std::min(bytes.size(), kWriteChunk);
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), size);
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    const int error = written < 0 ? errno : EIO;
+    if (error == EINTR) {
+      takeSignals();
+    } else if (error == EAGAIN || error == EWOULDBLOCK) {
+      screenNeverBlocks_ = false;  // non-blocking: wait for room and go on
+    } else if (error == EPIPE && sigpipeCaught_) {
+      throwStop(SIGPIPE);  // the reader has gone
+    } else if (error == EIO && screenIsTerminal_) {
+      throwStop(SIGHUP);  // the terminal was closed
+    } else {
+      throw RunTimeError(kWriteFailed);
+    }
+  }
+}
+
+int PosixTerminal::nextKey(int waitMs) {
+  if (inputNext_ < inputEnd_) {
+    return static_cast<unsigned char>(input_[inputNext_++]);
+  }
+  if (inputEnded_) {
+    return kEndOfInput;
+  }
+  gResumed = 0;
+  const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
+  for (;;) {
+    if (gSignal != 0) {
+      takeSignals();
+    }
+    if (gResumed != 0) {
+      gResumed = 0;
+      return kResumed;
+    }
+    pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&keyboard, 1, waitMs < 0 ? nullptr : &wait, &waitMask_);
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready == 0) {
+      return kNoKey;
+    }
+    // From a terminal no more than one byte: what the line does not need
+    // stays for the shell.
+    const ssize_t got = read(STDIN_FILENO, input_.data(), keyboardIsTerminal_ ? 1 : input_.size());
+    if (got > 0) {
+      inputNext_ = 1;
+      inputEnd_ = static_cast<std::size_t>(got);
+      return static_cast<unsigned char>(input_[0]);
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+      continue;
+    }
+    if (keyboardIsTerminal_) {
+      throwStop(SIGHUP);  // a terminal only ends when it is closed
+    }
+    inputEnded_ = true;
+    return kEndOfInput;
+  }
+}
+
+BufferedTerminal::WindowSize PosixTerminal::windowSize() const {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+    return {};
+  }
+  return {size.ws_row, size.ws_col};
+}
+
+bool PosixTerminal::windowChanged() {
+  if (gWindowChanged == 0) {
+    return false;
+  }
+  gWindowChanged = 0;
+  return true;
+}
+
+BufferedTerminal::Prompt PosixTerminal::pagerPrompt() const {
+  if (!escapes_) {
+    return {"--Далее--", "\r         \r"};
+  }
+  return {"\x1b[7m--Далее--\x1b[m", "\r\x1b[K"};
+}
+
+}  // namespace
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
   return std::make_unique<PosixTerminal>();

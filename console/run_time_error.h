@@ -7,6 +7,7 @@ namespace meldrok {
 
 // Exit statuses of the run-time errors the program can end with.
 enum ErrorCode : int {
+  kWriteFailed = 101,  // the screen (or the report) cannot be written
   kInvalidNumber = 106,
   kDivisionByZero = 200,
   kFloatOverflow = 205,

@@ -18,14 +18,15 @@ class ScriptedTerminal final : public Terminal {
 
   [[nodiscard]] bool liveKeyboard() const override { return live_; }
   [[nodiscard]] bool utf8Keys() const override { return true; }
-  void beginLine() override {}
-  void endLine() override {}
+  [[nodiscard]] int column() const override { return 0; }
+  [[nodiscard]] int width() const override { return 0; }
   int readKey(int /*waitMs*/) override {
     if (next_ >= keys_.size()) {
       return kEndOfInput;
     }
     return static_cast<unsigned char>(keys_[next_++]);
   }
+  void lineEntered(int /*rows*/) override {}
   void writeText(std::string_view utf8) override { transcript_ += utf8; }
   void writeEcho(std::string_view keys) override { transcript_ += keys; }
   void clearScreen() override { transcript_ += '\f'; }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "console/keys.h"
+
 namespace meldrok {
 
 // The platform's keyboard and screen, as the console operations need them.
@@ -9,49 +11,41 @@ namespace meldrok {
 // scripted one stands in for it in tests.
 class Terminal {
  public:
-  static constexpr int kEndOfInput = -1;
-  static constexpr int kNoKey = -2;  // nothing arrived within the wait
-
   Terminal() = default;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
   virtual ~Terminal() = default;
 
-  // The keyboard is a live terminal: keys are echoed as they are typed.
-  // Otherwise a finished line is echoed whole.
+  // The keyboard is a live terminal: keys are echoed as they are typed and an
+  // Esc waits a moment for the rest of a key sequence. Otherwise a finished
+  // line is echoed whole.
   [[nodiscard]] virtual bool liveKeyboard() const = 0;
   // Keys arrive in UTF-8; otherwise in an 8-bit set, a byte a character.
   [[nodiscard]] virtual bool utf8Keys() const = 0;
+  // For the echo of a live keyboard: the cursor's column (the width itself
+  // when the row is full) and the window's width, or 0 when the echo may
+  // only step back within a row.
+  [[nodiscard]] virtual int column() const = 0;
+  [[nodiscard]] virtual int width() const = 0;
 
-  // Brackets the reading of one line: keys one by one, no echo of their own.
-  virtual void beginLine() = 0;
-  virtual void endLine() = 0;
-
-  // The next key byte, kEndOfInput, or kNoKey when `waitMs` (>= 0) passed.
-  // Output is flushed first.
+  // The next key byte; kEndOfInput; kNoKey when `waitMs` (>= 0) passed with
+  // nothing; kResumed after a stop, when the prompt has been written again on
+  // a fresh line. Output is flushed first whenever the system is asked.
   virtual int readKey(int waitMs) = 0;
+  // A live keyboard line ended with Enter, its echo `rows` rows below the
+  // row it began in.
+  virtual void lineEntered(int rows) = 0;
 
   // Program text, UTF-8; converted to the screen's character set.
   virtual void writeText(std::string_view utf8) = 0;
   // Echo of keys, written as they came.
   virtual void writeEcho(std::string_view keys) = 0;
   virtual void clearScreen() = 0;
+  // Everything written so far, out; a failed write ends the run.
   virtual void flush() = 0;
   // A report on standard error (UTF-8, converted like the screen's text),
-  // after the screen output is flushed.
+  // after the screen output is flushed; never fails.
   virtual void writeError(std::string_view message) = 0;
-};
-
-// Restores the keyboard after a line however the reading ends.
-class LineMode {
- public:
-  explicit LineMode(Terminal& terminal) : terminal_(terminal) { terminal_.beginLine(); }
-  LineMode(const LineMode&) = delete;
-  LineMode& operator=(const LineMode&) = delete;
-  ~LineMode() { terminal_.endLine(); }
-
- private:
-  Terminal& terminal_;
 };
 
 }  // namespace meldrok

@@ -35,12 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"$7FFFFFFF", -1}, IntegerCase{"0000000000000000000003", 3},
                     IntegerCase{"2147483648", std::nullopt},
                     IntegerCase{"-2147483649", std::nullopt},
-                    IntegerCase{"$80000000", std::nullopt}, IntegerCase{"-$80000000", std::nullopt},
-                    IntegerCase{"", std::nullopt}, IntegerCase{"+", std::nullopt},
-                    IntegerCase{"-", std::nullopt}, IntegerCase{"$", std::nullopt},
-                    IntegerCase{"$g", std::nullopt}, IntegerCase{"3abc", std::nullopt},
-                    IntegerCase{"1.0", std::nullopt}, IntegerCase{"1e2", std::nullopt},
-                    IntegerCase{"$-1", std::nullopt}, IntegerCase{"--1", std::nullopt},
+                    IntegerCase{"$80000000", std::nullopt}, IntegerCase{"-$80000000", 0},
+                    IntegerCase{"-$80000001", std::nullopt}, IntegerCase{"", std::nullopt},
+                    IntegerCase{"+", std::nullopt}, IntegerCase{"-", std::nullopt},
+                    IntegerCase{"$", std::nullopt}, IntegerCase{"$g", std::nullopt},
+                    IntegerCase{"3abc", std::nullopt}, IntegerCase{"1.0", std::nullopt},
+                    IntegerCase{"1e2", std::nullopt}, IntegerCase{"$-1", std::nullopt},
+                    IntegerCase{"--1", std::nullopt},
                     IntegerCase{"99999999999999999999999", std::nullopt}));
 
 struct RealCase {

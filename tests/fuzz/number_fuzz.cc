@@ -44,7 +44,9 @@ std::optional<std::int16_t> referenceInteger(const std::string& token) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   const bool hex = m[3].matched;
-  const std::string limit = hex ? "7FFFFFFF" : (minus ? "2147483648" : "2147483647");
+  // The signed 32-bit range, in either notation.
+  const std::string limit =
+      hex ? (minus ? "80000000" : "7FFFFFFF") : (minus ? "2147483648" : "2147483647");
   if (!atMost(digits, limit)) {
     return std::nullopt;
   }

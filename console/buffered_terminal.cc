@@ -1,0 +1,229 @@
+#include "console/buffered_terminal.h"
+
+#include "console/keys.h"
+
+namespace meldrok {
+namespace {
+
+// Enough for a few screens: most runs write in a handful of calls.
+constexpr std::size_t kFlushAt = 16384;
+
+std::size_t characterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) {
+    count += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+  }
+  return count;
+}
+
+}  // namespace
+
+int BufferedTerminal::column() const {
+  // Where the characters of the current line not yet counted leave it.
+  const int at = rows_.column();
+  const int width = rows_.columns();
+  if (!paging_ || width == 0 || lineChars_ == 0) {
+    return at;
+  }
+  const auto n = static_cast<long long>(lineChars_);
+  return static_cast<int>(((at == width ? 0 : at) + n - 1) % width + 1);
+}
+
+int BufferedTerminal::width() const {
+  return paging_ && cursorKeys_ ? rows_.columns() : 0;
+}
+
+int BufferedTerminal::readKey(int waitMs) {
+  for (;;) {
+    if (!keyBuffered()) {
+      flush();
+      if (paging_) {
+        rows_.seen();
+      }
+    }
+    const int key = nextKey(waitMs);
+    if (key != kResumed) {
+      return key;
+    }
+    if (paging_) {
+      // After a stop the shell has written over the screen: the prompt goes
+      // again on a fresh line, and the line editor follows it with the line.
+      const std::string prompt = currentLine_;
+      writeText("\n");
+      writeText(prompt);
+      flush();
+      return key;
+    }
+  }
+}
+
+void BufferedTerminal::lineEntered(int rows) {
+  if (!paging_) {
+    return;
+  }
+  rows_.lineEntered(rows);
+  rows_.seen();
+  lineStart_ = out_.size();
+  lineChars_ = 0;
+  currentLine_.clear();
+}
+
+void BufferedTerminal::writeText(std::string_view utf8) {
+  if (dropped_) {
+    return;
+  }
+  if (!paging_) {
+    convertText(utf8, out_);
+    if (out_.size() >= kFlushAt) {
+      flush();
+    }
+    return;
+  }
+  for (;;) {
+    const std::size_t end = utf8.find('\n');
+    const std::string_view piece = utf8.substr(0, end);
+    lineChars_ += characterCount(piece);
+    currentLine_ += piece;
+    convertText(piece, out_);
+    if (end == std::string_view::npos) {
+      break;
+    }
+    endOfLine();
+    utf8.remove_prefix(end + 1);
+  }
+  if (out_.size() >= kFlushAt && lineStart_ > 0) {
+    // The current line stays: a page break may yet have to come before it.
+    writeOut(std::string_view(out_).substr(0, lineStart_));
+    out_.erase(0, lineStart_);
+    lineStart_ = 0;
+  }
+}
+
+void BufferedTerminal::writeEcho(std::string_view keys) {
+  if (dropped_) {
+    return;
+  }
+  out_ += keys;
+  if (paging_) {
+    lineStart_ = out_.size();
+  } else if (out_.size() >= kFlushAt) {
+    flush();
+  }
+}
+
+void BufferedTerminal::flush() {
+  if (paging_) {
+    commitPartialLine();
+  }
+  if (!out_.empty()) {
+    writeOut(out_);
+    out_.clear();
+  }
+  lineStart_ = 0;
+  afterFlush();
+}
+
+void BufferedTerminal::startPaging(bool cursorKeys) {
+  paging_ = true;
+  cursorKeys_ = cursorKeys;
+  readWindowSize();
+}
+
+void BufferedTerminal::screenCleared(bool blank) {
+  if (!paging_) {
+    return;
+  }
+  readWindowSize();
+  if (blank) {
+    rows_.clear();
+  } else {
+    rows_.write(lineChars_, true);
+  }
+  lineStart_ = out_.size();
+  lineChars_ = 0;
+  currentLine_.clear();
+}
+
+void BufferedTerminal::dropOutput() {
+  dropped_ = true;
+  out_.clear();
+  lineStart_ = 0;
+}
+
+void BufferedTerminal::writeOut(std::string_view bytes) {
+  if (dropped_ || bytes.empty()) {
+    return;
+  }
+  try {
+    writeBytes(bytes);
+  } catch (...) {
+    dropOutput();
+    throw;
+  }
+}
+
+void BufferedTerminal::readWindowSize() {
+  const WindowSize size = windowSize();
+  rows_.resize(size.rows, size.columns);
+}
+
+void BufferedTerminal::endOfLine() {
+  if (windowChanged()) {
+    readWindowSize();
+  }
+  if (rows_.wouldHideUnread(lineChars_, true)) {
+    page(lineStart_);
+  }
+  rows_.write(lineChars_, true);
+  out_ += '\n';
+  lineStart_ = out_.size();
+  lineChars_ = 0;
+  currentLine_.clear();
+}
+
+void BufferedTerminal::commitPartialLine() {
+  if (lineChars_ == 0) {
+    return;
+  }
+  if (rows_.wouldHideUnread(lineChars_, false)) {
+    page(lineStart_);
+  }
+  rows_.write(lineChars_, false);
+  lineChars_ = 0;
+}
+
+// What comes before the line goes out; the prompt takes the row the line is
+// to begin in until a key is pressed, and everything shown counts as read.
+void BufferedTerminal::page(std::size_t lineStart) {
+  writeOut(std::string_view(out_).substr(0, lineStart));
+  out_.erase(0, lineStart);
+  lineStart_ = 0;
+  const Prompt prompt = pagerPrompt();
+  std::string show;
+  convertText(prompt.show, show);
+  writeOut(show);
+  rows_.seen();  // also when the wait ends the run: what follows must not page again
+  KeyDecoder keys(utf8Keys());
+  for (bool done = false; !done;) {
+    const int byte = nextKey(keys.waitMs());
+    if (byte == kEndOfInput) {
+      break;
+    }
+    if (byte == kResumed) {
+      writeOut("\n");
+      writeOut(show);
+      rows_.write(0, true);
+      continue;
+    }
+    for (;;) {
+      const Key key = keys.feed(byte);
+      done = done || key.kind == Key::Kind::character || key.kind == Key::Kind::enter;
+      if (!key.again) {
+        break;
+      }
+    }
+  }
+  writeOut(prompt.erase);
+}
+
+}  // namespace meldrok

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/screen_rows.h"
+#include "console/terminal.h"
+
+namespace meldrok {
+
+// What every platform's terminal shares: the output buffer, and on a window
+// with a keyboard the pager, which stops like `more` before text nobody has
+// read would scroll off the top. A platform gives the raw reads and writes.
+class BufferedTerminal : public Terminal {
+ public:
+  [[nodiscard]] int column() const override;
+  [[nodiscard]] int width() const override;
+  int readKey(int waitMs) override;
+  void lineEntered(int rows) override;
+  void writeText(std::string_view utf8) override;
+  void writeEcho(std::string_view keys) override;
+  void flush() override;
+
+ protected:
+  struct WindowSize {
+    int rows = 0;
+    int columns = 0;
+  };
+  struct Prompt {
+    std::string_view show;   // the pager's prompt, written at the start of a row
+    std::string_view erase;  // takes it off again, cursor back at the row's start
+  };
+
+  // Pages (the screen and the keyboard are both a terminal); `cursorKeys`:
+  // the screen understands the escape sequences the line editor moves the
+  // cursor with.
+  void startPaging(bool cursorKeys);
+  // The screen was cleared, or a line end stood in for the clearing.
+  void screenCleared(bool blank);
+  // Output failed: nothing more is written (the report goes to standard error).
+  void dropOutput();
+  [[nodiscard]] bool outputDropped() const { return dropped_; }
+  // Text already converted, appended as it is.
+  std::string& output() { return out_; }
+
+  // The platform's part.
+  virtual void convertText(std::string_view utf8, std::string& out) = 0;
+  // Writes all of `bytes`, or throws RunTimeError.
+  virtual void writeBytes(std::string_view bytes) = 0;
+  // Called after every flush (a moment to take in pending signals).
+  virtual void afterFlush() {}
+  // A key byte waits in the platform's own buffer.
+  [[nodiscard]] virtual bool keyBuffered() const = 0;
+  // A key byte, kNoKey, kEndOfInput or kResumed; asks the system when
+  // nothing is buffered.
+  virtual int nextKey(int waitMs) = 0;
+  [[nodiscard]] virtual WindowSize windowSize() const = 0;
+  // The window's size changed since the last call.
+  virtual bool windowChanged() { return false; }
+  [[nodiscard]] virtual Prompt pagerPrompt() const = 0;
+
+ private:
+  void writeOut(std::string_view bytes);
+  void endOfLine();
+  void commitPartialLine();
+  void page(std::size_t lineStart);
+  void readWindowSize();
+
+  std::string out_;
+  bool dropped_ = false;
+  bool paging_ = false;
+  bool cursorKeys_ = false;
+  ScreenRows rows_;
+  std::size_t lineStart_ = 0;  // where the current line begins in out_
+  std::size_t lineChars_ = 0;  // its characters not yet counted on the screen
+  std::string currentLine_;    // its text (UTF-8), to be written again after a stop
+};
+
+}  // namespace meldrok

@@ -1,0 +1,185 @@
+#include "console/keys.h"
+
+#include <utility>
+
+namespace meldrok {
+namespace {
+
+constexpr unsigned char kBackspace = 0x08;
+constexpr unsigned char kDelete = 0x7F;
+constexpr unsigned char kEscape = 0x1B;
+constexpr unsigned char kKillLine = 0x15;  // Ctrl+U
+
+bool isContinuation(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+// A byte that may stand inside a control sequence, and one that ends it.
+bool isParameter(unsigned char byte) {
+  return byte >= 0x20 && byte <= 0x3F;
+}
+bool isFinal(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+// Length of the UTF-8 sequence a lead byte begins; 0 for a byte that begins none.
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return 2;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    return 4;
+  }
+  return 0;
+}
+
+// The second byte of a sequence has a narrower range after some leads, which
+// rules out overlong forms, surrogates and code points past U+10FFFF.
+bool secondByteFits(unsigned char lead, unsigned char second) {
+  switch (lead) {
+    case 0xE0:
+      return second >= 0xA0 && second <= 0xBF;
+    case 0xED:
+      return second >= 0x80 && second <= 0x9F;
+    case 0xF0:
+      return second >= 0x90 && second <= 0xBF;
+    case 0xF4:
+      return second >= 0x80 && second <= 0x8F;
+    default:
+      return isContinuation(second);
+  }
+}
+
+Key keyOf(Key::Kind kind, bool again = false) {
+  return Key{kind, {}, again};
+}
+
+}  // namespace
+
+void KeyDecoder::reset() {
+  state_ = State::normal;
+  afterCsi_ = false;
+  altChar_ = false;
+  partialSize_ = 0;
+  partialNeed_ = 0;
+}
+
+Key KeyDecoder::feed(int byte) {
+  if (byte == kEndOfInput || byte == kNoKey) {
+    // What was begun is complete as it stands: an Esc alone clears the line,
+    // a sequence cut short is a key nobody acts on.
+    const State was = state_;
+    reset();
+    if (was == State::escape) {
+      return keyOf(Key::Kind::clearLine);
+    }
+    return keyOf(was == State::normal ? Key::Kind::none : Key::Kind::ignored);
+  }
+  const auto b = static_cast<unsigned char>(byte);
+  const bool afterCr = std::exchange(afterCr_, false);
+  switch (state_) {
+    case State::escape:
+      if (b == '[' || b == 'O') {
+        state_ = State::controlSequence;
+        afterCsi_ = b == '[';
+        return keyOf(Key::Kind::none);
+      }
+      if (b == kEscape) {
+        return keyOf(Key::Kind::none);  // a prefix of Alt+Esc or of a meta sequence
+      }
+      state_ = State::normal;
+      if (b < 0x20 || b == kDelete) {
+        // Esc then a control key: the Esc stood alone, the key counts as usual.
+        return keyOf(Key::Kind::clearLine, true);
+      }
+      if (b >= 0x80 && utf8_ && sequenceLength(b) != 0) {
+        altChar_ = true;  // Alt with a letter of several bytes: swallow them all
+        return takeMultibyte(b);
+      }
+      return keyOf(Key::Kind::ignored);  // Alt+key
+    case State::controlSequence:
+      if (std::exchange(afterCsi_, false) && b == '[') {
+        state_ = State::linuxFunctionKey;  // ESC [ [ A..E: F1-F5 of the Linux console
+        return keyOf(Key::Kind::none);
+      }
+      if (isParameter(b)) {
+        return keyOf(Key::Kind::none);
+      }
+      state_ = State::normal;
+      return keyOf(Key::Kind::ignored, !isFinal(b));
+    case State::linuxFunctionKey:
+      state_ = State::normal;
+      return keyOf(Key::Kind::ignored, !isFinal(b));
+    case State::normal:
+      break;
+  }
+  if (afterCr && b == '\n' && partialNeed_ == 0) {
+    return keyOf(Key::Kind::none);  // CR LF is one Enter
+  }
+  return takeNormal(b);
+}
+
+Key KeyDecoder::takeNormal(unsigned char b) {
+  if (partialNeed_ != 0) {
+    const bool fits = partialSize_ == 1 ? secondByteFits(static_cast<unsigned char>(partial_[0]), b)
+                                        : isContinuation(b);
+    if (fits) {
+      partial_.at(partialSize_++) = static_cast<char>(b);
+      if (partialSize_ < partialNeed_) {
+        return keyOf(Key::Kind::none);
+      }
+      const std::size_t size = std::exchange(partialSize_, 0);
+      partialNeed_ = 0;
+      const bool alt = std::exchange(altChar_, false);
+      // U+0080..U+009F are the C1 control characters: keys, not text.
+      const bool c1 = size == 2 && static_cast<unsigned char>(partial_[0]) == 0xC2 &&
+                      static_cast<unsigned char>(partial_[1]) <= 0x9F;
+      if (alt || c1) {
+        return keyOf(Key::Kind::ignored);
+      }
+      return Key{Key::Kind::character, std::string_view(partial_.data(), size), false};
+    }
+    // A broken sequence is dropped; the byte counts anew.
+    partialSize_ = 0;
+    partialNeed_ = 0;
+    altChar_ = false;
+  }
+  if (b == '\r' || b == '\n') {
+    afterCr_ = b == '\r';
+    return keyOf(Key::Kind::enter);
+  }
+  if (b == kBackspace || b == kDelete) {
+    return keyOf(Key::Kind::backspace);
+  }
+  if (b == kEscape) {
+    state_ = State::escape;
+    return keyOf(Key::Kind::none);
+  }
+  if (b == kKillLine) {
+    return keyOf(Key::Kind::clearLine);
+  }
+  if (b < 0x20) {
+    return keyOf(Key::Kind::ignored);
+  }
+  if (b < 0x80 || !utf8_) {
+    partial_[0] = static_cast<char>(b);
+    return Key{Key::Kind::character, std::string_view(partial_.data(), 1), false};
+  }
+  return takeMultibyte(b);
+}
+
+Key KeyDecoder::takeMultibyte(unsigned char lead) {
+  partialNeed_ = sequenceLength(lead);
+  if (partialNeed_ == 0) {
+    altChar_ = false;
+    return keyOf(Key::Kind::ignored);  // a byte that begins no character
+  }
+  partial_[0] = static_cast<char>(lead);
+  partialSize_ = 1;
+  return keyOf(Key::Kind::none);
+}
+
+}  // namespace meldrok
