@@ -198,10 +198,7 @@ void BufferedTerminal::page(std::size_t lineStart) {
   writeOut(std::string_view(out_).substr(0, lineStart));
   out_.erase(0, lineStart);
   lineStart_ = 0;
-  const Prompt prompt = pagerPrompt();
-  std::string show;
-  convertText(prompt.show, show);
-  writeOut(show);
+  writePagerPrompt(true);
   rows_.seen();  // also when the wait ends the run: what follows must not page again
   KeyDecoder keys(utf8Keys());
   for (bool done = false; !done;) {
@@ -211,7 +208,7 @@ void BufferedTerminal::page(std::size_t lineStart) {
     }
     if (byte == kResumed) {
       writeOut("\n");
-      writeOut(show);
+      writePagerPrompt(true);
       rows_.write(0, true);
       continue;
     }
@@ -223,7 +220,7 @@ void BufferedTerminal::page(std::size_t lineStart) {
       }
     }
   }
-  writeOut(prompt.erase);
+  writePagerPrompt(false);
 }
 
 }  // namespace meldrok

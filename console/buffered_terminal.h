@@ -27,11 +27,6 @@ class BufferedTerminal : public Terminal {
     int rows = 0;
     int columns = 0;
   };
-  struct Prompt {
-    std::string_view show;   // the pager's prompt, written at the start of a row
-    std::string_view erase;  // takes it off again, cursor back at the row's start
-  };
-
   // Pages (the screen and the keyboard are both a terminal); `cursorKeys`:
   // the screen understands the escape sequences the line editor moves the
   // cursor with.
@@ -43,6 +38,8 @@ class BufferedTerminal : public Terminal {
   [[nodiscard]] bool outputDropped() const { return dropped_; }
   // Text already converted, appended as it is.
   std::string& output() { return out_; }
+  // Writes bytes at once, past the buffer; a failure drops all later output.
+  void writeOut(std::string_view bytes);
 
   // The platform's part.
   virtual void convertText(std::string_view utf8, std::string& out) = 0;
@@ -58,10 +55,11 @@ class BufferedTerminal : public Terminal {
   [[nodiscard]] virtual WindowSize windowSize() const = 0;
   // The window's size changed since the last call.
   virtual bool windowChanged() { return false; }
-  [[nodiscard]] virtual Prompt pagerPrompt() const = 0;
+  // Writes the pager's prompt at the start of the cursor's row (`show`), or
+  // takes it off again, the cursor back at the row's start.
+  virtual void writePagerPrompt(bool show) = 0;
 
  private:
-  void writeOut(std::string_view bytes);
   void endOfLine();
   void commitPartialLine();
   void page(std::size_t lineStart);

@@ -51,8 +51,8 @@ class KeyDecoder {
  private:
   enum class State { normal, escape, controlSequence, linuxFunctionKey };
 
-  Key takeNormal(unsigned char byte);
-  Key takeMultibyte(unsigned char byte);
+  Key takeNormal(unsigned char b);
+  Key takeMultibyte(unsigned char lead);
 
   bool utf8_;
   State state_ = State::normal;

@@ -161,7 +161,7 @@ class PosixTerminal final : public BufferedTerminal {
   int nextKey(int waitMs) override;
   [[nodiscard]] WindowSize windowSize() const override;
   bool windowChanged() override;
-  [[nodiscard]] Prompt pagerPrompt() const override;
+  void writePagerPrompt(bool show) override;
 
   void takeSignals();
   void waitWritable();
@@ -387,11 +387,15 @@ bool PosixTerminal::windowChanged() {
   return true;
 }
 
-BufferedTerminal::Prompt PosixTerminal::pagerPrompt() const {
-  if (!escapes_) {
-    return {"--Далее--", "\r         \r"};
+// In reverse video where the terminal has it.
+void PosixTerminal::writePagerPrompt(bool show) {
+  std::string text;
+  if (show) {
+    converter_.convert(escapes_ ? "\x1b[7m--Далее--\x1b[m" : "--Далее--", text);
+  } else {
+    text = escapes_ ? "\r\x1b[K" : "\r         \r";
   }
-  return {"\x1b[7m--Далее--\x1b[m", "\r\x1b[K"};
+  writeOut(text);
 }
 
 }  // namespace

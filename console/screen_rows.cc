@@ -19,7 +19,8 @@ void ScreenRows::resize(int rows, int columns) {
     const int row = std::min(row_, std::max(rows - 1, 0));
     const int dropped = row_ - row;
     for (int i = 0; i < rows && dropped + i < rows_; ++i) {
-      unread[static_cast<std::size_t>(i)] = unread_[static_cast<std::size_t>(dropped + i)];
+      const int from = dropped + i;
+      unread[static_cast<std::size_t>(i)] = unread_[static_cast<std::size_t>(from)];
     }
     row_ = row;
   }

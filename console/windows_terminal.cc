@@ -1,16 +1,19 @@
-#include "console/windows_terminal.h"
-
+// Standard input and output of a Windows process: the only place that
+// touches the console.
 #include <windows.h>
 
 #include <array>
+#include <memory>
+#include <string>
+#include <string_view>
 
+#include "console/buffered_terminal.h"
 #include "console/platform_terminal.h"
 #include "console/run_time_error.h"
 
 namespace meldrok {
 namespace {
 
-constexpr std::size_t kOutputChunk = 8192;
 constexpr int kInterruptSignal = 2;  // reported as SIGINT is on POSIX
 
 // Set by the console's control handler, which runs in a thread of its own;
@@ -44,7 +47,7 @@ std::wstring toUtf16(std::string_view utf8) {
 }
 
 // Writes all of `bytes`: UTF-16 on a console, the bytes themselves elsewhere.
-void writeAll(HANDLE handle, bool console, std::string_view bytes) {
+bool writeAll(HANDLE handle, bool console, std::string_view bytes) {
   if (console) {
     const std::wstring wide = toUtf16(bytes);
     std::size_t done = 0;
@@ -53,20 +56,21 @@ void writeAll(HANDLE handle, bool console, std::string_view bytes) {
       if (WriteConsoleW(handle, wide.data() + done, static_cast<DWORD>(wide.size() - done),
                         &written, nullptr) == 0 ||
           written == 0) {
-        return;  // the screen is gone; nothing more can be shown
+        return false;
       }
       done += written;
     }
-    return;
+    return true;
   }
   while (!bytes.empty()) {
     DWORD written = 0;
     if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0 ||
         written == 0) {
-      return;
+      return false;
     }
     bytes.remove_prefix(written);
   }
+  return true;
 }
 
 void appendUtf8(char32_t c, std::string& out) {
@@ -87,7 +91,49 @@ void appendUtf8(char32_t c, std::string& out) {
   }
 }
 
-}  // namespace
+// A console screen gets UTF-16 through WriteConsoleW; a pipe or a file gets
+// the UTF-8 bytes as they are. The keyboard's input mode is the editor's for
+// the whole run and restored on every way out; Ctrl+C and Ctrl+Break become
+// a RunTimeError at the next read.
+class WindowsTerminal final : public BufferedTerminal {
+ public:
+  WindowsTerminal();
+  WindowsTerminal(const WindowsTerminal&) = delete;
+  WindowsTerminal& operator=(const WindowsTerminal&) = delete;
+  ~WindowsTerminal() override;
+
+  [[nodiscard]] bool liveKeyboard() const override { return keyboardIsConsole_; }
+  [[nodiscard]] bool utf8Keys() const override { return true; }
+  void clearScreen() override;
+  void writeError(std::string_view message) override;
+
+ private:
+  void convertText(std::string_view utf8, std::string& out) override { out += utf8; }
+  void writeBytes(std::string_view bytes) override;
+  [[nodiscard]] bool keyBuffered() const override { return pendingNext_ < pending_.size(); }
+  int nextKey(int waitMs) override;
+  [[nodiscard]] WindowSize windowSize() const override;
+  bool windowChanged() override;
+  void writePagerPrompt(bool show) override;
+
+  bool readConsoleKeys(int waitMs);
+  bool readStream();
+  void checkInterrupt() const;
+
+  HANDLE input_;
+  HANDLE output_;
+  HANDLE error_;
+  bool keyboardIsConsole_;
+  bool screenIsConsole_;
+  bool errorIsConsole_;
+  bool inputIsPipe_ = false;
+  bool inputEnded_ = false;
+  DWORD savedMode_ = 0;
+  wchar_t highSurrogate_ = 0;
+  std::string pending_;  // key bytes read but not yet taken
+  std::size_t pendingNext_ = 0;
+  WindowSize lastSize_;
+};
 
 WindowsTerminal::WindowsTerminal()
     : input_(GetStdHandle(STD_INPUT_HANDLE)),
@@ -97,40 +143,32 @@ WindowsTerminal::WindowsTerminal()
       screenIsConsole_(isConsole(output_)),
       errorIsConsole_(isConsole(error_)) {
   inputIsPipe_ = !keyboardIsConsole_ && GetFileType(input_) == FILE_TYPE_PIPE;
-  if (keyboardIsConsole_) {
-    GetConsoleMode(input_, &savedMode_);
-  }
   gInterrupted = 0;
   gInterruptEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(onControl, TRUE);
-}
-
-WindowsTerminal::~WindowsTerminal() {
-  flush();
-  endLine();
-  SetConsoleCtrlHandler(onControl, FALSE);
-  if (gInterruptEvent != nullptr) {
-    CloseHandle(gInterruptEvent);
-    gInterruptEvent = nullptr;
-  }
-}
-
-void WindowsTerminal::beginLine() {
   if (keyboardIsConsole_) {
     // Keys one by one with no echo of the console's own; Ctrl+C stays a
     // control event.
+    GetConsoleMode(input_, &savedMode_);
     const DWORD mode = (savedMode_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                          ENABLE_VIRTUAL_TERMINAL_INPUT)) |
                        ENABLE_PROCESSED_INPUT;
     SetConsoleMode(input_, mode);
-    lineMode_ = true;
+  }
+  if (keyboardIsConsole_ && screenIsConsole_) {
+    // The console steps back over a wrapped row by itself: Backspace only.
+    startPaging(false);
   }
 }
 
-void WindowsTerminal::endLine() {
-  if (keyboardIsConsole_ && lineMode_) {
+WindowsTerminal::~WindowsTerminal() {
+  if (keyboardIsConsole_) {
     SetConsoleMode(input_, savedMode_);
-    lineMode_ = false;
+  }
+  SetConsoleCtrlHandler(onControl, FALSE);
+  if (gInterruptEvent != nullptr) {
+    CloseHandle(gInterruptEvent);
+    gInterruptEvent = nullptr;
   }
 }
 
@@ -140,8 +178,13 @@ void WindowsTerminal::checkInterrupt() const {
   }
 }
 
-int WindowsTerminal::readKey(int waitMs) {
-  flush();
+void WindowsTerminal::writeBytes(std::string_view bytes) {
+  if (!writeAll(output_, screenIsConsole_, bytes)) {
+    throw RunTimeError(kWriteFailed);
+  }
+}
+
+int WindowsTerminal::nextKey(int waitMs) {
   checkInterrupt();
   if (pendingNext_ == pending_.size()) {
     pending_.clear();
@@ -235,7 +278,7 @@ bool WindowsTerminal::readStream() {
       }
     }
   }
-  std::array<char, 4096> buffer{};
+  std::array<char, 65536> buffer{};
   DWORD got = 0;
   if (ReadFile(input_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) == 0 ||
       got == 0) {
@@ -246,50 +289,78 @@ bool WindowsTerminal::readStream() {
   return true;
 }
 
-void WindowsTerminal::writeText(std::string_view utf8) {
-  screen_ += utf8;
-  if (screen_.size() >= kOutputChunk) {
-    flush();
-  }
-}
-
-void WindowsTerminal::writeEcho(std::string_view keys) {
-  writeText(keys);
-}
-
 void WindowsTerminal::clearScreen() {
   if (!screenIsConsole_) {
-    writeText("\f");
+    output() += '\f';
     return;
   }
   flush();
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(output_, &info) == 0) {
-    return;
+  if (GetConsoleScreenBufferInfo(output_, &info) != 0) {
+    // The visible window is blanked and the cursor put at its top left.
+    const auto width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
+    const auto height = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
+    DWORD done = 0;
+    for (SHORT row = 0; row < height; ++row) {
+      const COORD start{info.srWindow.Left, static_cast<SHORT>(info.srWindow.Top + row)};
+      FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(width), start, &done);
+      FillConsoleOutputAttribute(output_, info.wAttributes, static_cast<DWORD>(width), start,
+                                 &done);
+    }
+    SetConsoleCursorPosition(output_, COORD{info.srWindow.Left, info.srWindow.Top});
   }
-  // The visible window is blanked and the cursor put at its top left.
-  const SHORT width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
-  const SHORT height = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
-  DWORD done = 0;
-  for (SHORT row = 0; row < height; ++row) {
-    const COORD start{info.srWindow.Left, static_cast<SHORT>(info.srWindow.Top + row)};
-    FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(width), start, &done);
-    FillConsoleOutputAttribute(output_, info.wAttributes, static_cast<DWORD>(width), start, &done);
-  }
-  SetConsoleCursorPosition(output_, COORD{info.srWindow.Left, info.srWindow.Top});
+  screenCleared(true);
 }
 
-void WindowsTerminal::flush() {
-  writeAll(output_, screenIsConsole_, screen_);
-  screen_.clear();
+BufferedTerminal::WindowSize WindowsTerminal::windowSize() const {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!screenIsConsole_ || GetConsoleScreenBufferInfo(output_, &info) == 0) {
+    return {};
+  }
+  return {info.srWindow.Bottom - info.srWindow.Top + 1,
+          info.srWindow.Right - info.srWindow.Left + 1};
+}
+
+// The console has no signal for it: the size is looked at again.
+bool WindowsTerminal::windowChanged() {
+  const WindowSize size = windowSize();
+  const bool changed = size.rows != lastSize_.rows || size.columns != lastSize_.columns;
+  lastSize_ = size;
+  return changed;
+}
+
+// In reverse video: the screen's colours swapped while the prompt is written.
+void WindowsTerminal::writePagerPrompt(bool show) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const bool colours = GetConsoleScreenBufferInfo(output_, &info) != 0;
+  if (!show) {
+    writeOut("\r         \r");
+    return;
+  }
+  if (colours) {
+    const WORD attributes = info.wAttributes;
+    SetConsoleTextAttribute(output_,
+                            static_cast<WORD>((attributes & 0xFF00) | ((attributes & 0x0F) << 4) |
+                                              ((attributes & 0xF0) >> 4)));
+    writeOut("--Далее--");
+    SetConsoleTextAttribute(output_, attributes);
+  } else {
+    writeOut("--Далее--");
+  }
 }
 
 void WindowsTerminal::writeError(std::string_view message) {
-  flush();
+  try {
+    flush();
+  } catch (const RunTimeError&) {
+    dropOutput();  // the report goes out all the same
+  }
   std::string line(message);
   line += '\n';
   writeAll(error_, errorIsConsole_, line);
 }
+
+}  // namespace
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
   return std::make_unique<WindowsTerminal>();

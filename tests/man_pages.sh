@@ -11,7 +11,7 @@ check() {  # description, command...
     status=1
   fi
 }
-check "groff, English" groff -ww -z -man "$top/man/meldrok.1"
+check "groff, English" groff -ww -z -man -T utf8 "$top/man/meldrok.1"
 check "groff, Russian" groff -ww -z -man -K utf8 -T utf8 "$top/man/ru/meldrok.1"
 if command -v man >/dev/null; then
   check "man -l, English" env LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$top/man/meldrok.1"

@@ -99,7 +99,7 @@ class ExactDecimal {
   void roundAtPower(int lowest) {
     const int keep = exponent_ - lowest + 1;
     if (keep < 0) {
-      digits_ = "0";
+      digits_.assign(1, '0');
       exponent_ = lowest;
       return;
     }
@@ -119,7 +119,7 @@ class ExactDecimal {
       }
     }
     if (digits_.empty()) {
-      digits_ = "0";
+      digits_.assign(1, '0');
       exponent_ = lowest;
     }
   }
@@ -160,7 +160,8 @@ std::string exactRule(double value, int decimals) {
   const double magnitude = std::fabs(value);
   std::string sign = value < 0 ? "-" : "";
   if (magnitude == 0.0) {
-    return sign + ExactDecimal(1.0).fixed(decimals).replace(0, 1, "0");
+    return sign +
+           (decimals > 0 ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0");
   }
   ExactDecimal d(magnitude);
   d.roundToSignificant(12);

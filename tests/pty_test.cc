@@ -30,7 +30,7 @@ class PtySession : public testing::Test {
 
   // Starts the program with the pseudo-terminal as its keyboard and, unless
   // `screenGone`, as its screen; otherwise its screen is a pipe nobody reads.
-  void start(bool screenGone = false) {
+  void start(bool screenGone = false, const char* term = "TERM=xterm") {
     int screen[2] = {-1, -1};
     if (screenGone) {
       ASSERT_EQ(pipe(screen), 0);
@@ -51,8 +51,7 @@ class PtySession : public testing::Test {
       }
       char* argv[] = {const_cast<char*>(MELDROK_BINARY), nullptr};
       char locale[] = "LC_ALL=C.UTF-8";
-      char term[] = "TERM=xterm";
-      char* env[] = {locale, term, nullptr};
+      char* env[] = {locale, const_cast<char*>(term), nullptr};
       execve(MELDROK_BINARY, argv, env);
       _exit(127);
     }
@@ -197,6 +196,82 @@ TEST_F(PtySession, TerminationSignalEndsTheRunAndRestoresTheTerminal) {
   kill(pid_, SIGTERM);
   EXPECT_EQ(exitStatus(), 128 + SIGTERM);
   expectSettingsRestored();
+}
+
+TEST_F(PtySession, CtrlBackslashEndsWith131AndRestoresTheTerminal) {
+  start();
+  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+  type("\r");
+  ASSERT_TRUE(waitFor(kMenuPrompt));
+  type("\x1c");
+  EXPECT_EQ(exitStatus(), 128 + SIGQUIT);
+  expectSettingsRestored();
+}
+
+TEST_F(PtySession, HangUpEndsWith129) {
+  start();
+  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+  type("\r");
+  ASSERT_TRUE(waitFor(kMenuPrompt));
+  close(master_);
+  master_ = -1;
+  EXPECT_EQ(exitStatus(), 128 + SIGHUP);
+}
+
+// Alt+[ gives ESC [ with no final byte: Enter still ends the line.
+TEST_F(PtySession, EnterEndsAKeySequenceCutShort) {
+  start();
+  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+  type("\x1b[\r");
+  ASSERT_TRUE(waitFor(kMenuPrompt));
+  // The Linux console's F1 is one key: "5" F1 Enter reads 5, not "5A".
+  type("5\x1b[[A\r");
+  ASSERT_TRUE(waitFor("Неправильно указан способ."));
+  type("0\r");
+  EXPECT_EQ(exitStatus(), 0);
+}
+
+// A stop and a resumption write the prompt again with the line typed so far.
+// (The program's process group has no shell here, so the stop itself is
+// discarded by the system; the resumption is what is seen.)
+TEST_F(PtySession, ResumedReadShowsThePromptAndTheLineAgain) {
+  start();
+  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+  type("\r");
+  ASSERT_TRUE(waitFor(kMenuPrompt));
+  type("12");
+  ASSERT_TRUE(waitFor(std::string(kMenuPrompt) + "12"));
+  type("\x1a");
+  ASSERT_TRUE(waitFor(std::string(kMenuPrompt) + "12\r\n" + kMenuPrompt + "12"));
+  type("3\r");
+  ASSERT_TRUE(waitFor("Неправильно указан способ."));  // 123 was read
+  type("0\r");
+  EXPECT_EQ(exitStatus(), 0);
+  expectSettingsRestored();
+}
+
+// TERM=dumb: no escape sequence, not even for clearing or rubbing out.
+TEST_F(PtySession, DumbTerminalGetsNoEscapeSequences) {
+  start(false, "TERM=dumb");
+  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+  type("\r");
+  ASSERT_TRUE(waitFor(kMenuPrompt));
+  type(
+      "9\x7f"
+      "1\r");
+  ASSERT_TRUE(waitFor("в кНм: "));
+  type("100\r");
+  ASSERT_TRUE(waitFor("Для продолжения нажмите <ENTER>"));
+  type("\r");
+  ASSERT_TRUE(waitFor("Жмите <ENTER>"));
+  type("\r");
+  ASSERT_TRUE(waitFor("ВСЕ!!!"));
+  type("\r");
+  EXPECT_EQ(exitStatus(), 0);
+  EXPECT_EQ(screen_.find('\x1b'), std::string::npos);
+  EXPECT_NE(screen_.find("9\b \b"
+                         "1"),
+            std::string::npos);
 }
 
 TEST_F(PtySession, ScreenClosedEndsTheRunAndRestoresTheTerminal) {

@@ -4,11 +4,14 @@ console of its own, so the console backend (key events, WriteConsoleW,
 clearing, Ctrl+C) runs here as it would in cmd.exe.
 
 usage: wine_console_test.py EMULATOR PROGRAM"""
+import fcntl
 import os
 import pty
 import re
 import select
+import struct
 import sys
+import termios
 import time
 
 EMULATOR, PROGRAM = sys.argv[1], sys.argv[2]
@@ -20,10 +23,12 @@ def screen_text(raw):
 
 
 class Session:
-    def __init__(self):
+    def __init__(self, rows=25):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.execv(EMULATOR, [EMULATOR, PROGRAM])
+        # Wine's console takes the terminal's size as its window.
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
         self.raw = b""
 
     def read(self, seconds):
@@ -100,4 +105,24 @@ s.type(b"\x03")
 status = s.status()
 check(status == 255, "exit status %d, not 255" % status, s)
 check("^C" in screen_text(s.raw), "no ^C", s)
+# A window of 24 rows: the pager stops before the chosen profile would
+# scroll away, and a key goes on.
+s = Session(rows=24)
+s.wait_for("Для начала работы нажмите <Enter>")
+s.type(b"\r")
+s.wait_for("Введите номер выбранного способа")
+s.type(b"1\r")
+s.wait_for("в кНм:")
+s.type(b"100\r")
+s.wait_for("Для продолжения нажмите <ENTER>")
+s.type(b"\r")
+s.wait_for("--Далее--")
+check("Жмите <ENTER>" not in screen_text(s.raw).split("--Далее--")[-1], "no stop before", s)
+s.type(b" ")
+s.wait_for("Жмите <ENTER>")
+s.type(b"\r")
+s.wait_for("ВСЕ!!!")
+s.type(b"\r")
+status = s.status()
+check(status == 0, "exit status %d, not 0" % status, s)
 print("console sessions passed")

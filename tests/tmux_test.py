@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""The program in a terminal as a person sees it: tmux runs it in windows of
+several sizes and `capture-pane -p` shows the screen.
+
+usage: tmux_test.py PROGRAM WORKDIR    (exit 77: tmux missing, skipped)"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+PROGRAM, WORK = os.path.abspath(sys.argv[1]), sys.argv[2]
+if shutil.which("tmux") is None:
+    print("tmux is not installed: skipped")
+    sys.exit(77)
+os.makedirs(WORK, exist_ok=True)
+RUN = [0]
+PROFILE = "            Подобран двутавр N=36  с параметрами:"
+
+
+def paged(screen):
+    """The pager waits on the bottom row."""
+    lines = screen.rstrip("\n").splitlines()
+    return bool(lines) and "--Далее--" in lines[-1]
+
+
+class Window:
+    """A tmux server of its own with one window running `command`."""
+
+    def __init__(self, columns, rows, command):
+        RUN[0] += 1
+        self.socket = "meldrok-test-%d-%d" % (os.getpid(), RUN[0])
+        self.tmux("new-session", "-d", "-s", "w", "-x", str(columns), "-y", str(rows),
+                  "env", "LC_ALL=C.UTF-8", "PS1=$ ", "sh", "-c", command)
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                              check=True, capture_output=True, text=True).stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "w")
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "w", *keys)
+
+    def wait_for(self, text, seconds=10):
+        """Waits for `text` on screen, going on past any pager prompt."""
+        end = time.time() + seconds
+        while time.time() < end:
+            screen = self.screen()
+            if text in screen:
+                return screen
+            if paged(screen):
+                self.keys("Space")
+                time.sleep(0.2)
+            time.sleep(0.05)
+        raise AssertionError("never on screen: %r\n%s" % (text, self.screen()))
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def method1_screen(columns, rows, resize_to=None):
+    """Method 1 for 100 kN·m up to its last prompt: the screens seen on the way
+    and the number of times the pager stopped."""
+    w = Window(columns, rows, PROGRAM + "; echo EXIT=$?; sleep 60")
+    try:
+        w.wait_for("Для начала работы нажмите <Enter>")
+        w.keys("Enter")
+        w.wait_for("Введите номер выбранного способа -")
+        w.keys("1", "Enter")
+        w.wait_for("в кНм:")
+        w.keys("100", "Enter")
+        w.wait_for("Для продолжения нажмите <ENTER>")
+        if resize_to:
+            w.tmux("resize-window", "-t", "w", "-x", str(resize_to[0]), "-y", str(resize_to[1]))
+            time.sleep(0.3)
+        w.keys("Enter")
+        seen, stops = [], 0
+        end = time.time() + 10
+        while time.time() < end:
+            screen = w.screen()
+            seen.append(screen)
+            if "Условие прочности выполнено." in screen and "Жмите <ENTER>" in screen:
+                break
+            if paged(screen):
+                stops += 1
+                w.keys("Space")
+                time.sleep(0.2)
+            time.sleep(0.05)
+        else:
+            raise AssertionError("the screen never ended:\n" + w.screen())
+        w.keys("Enter")
+        w.wait_for("ВСЕ!!!")
+        w.keys("Enter")
+        w.wait_for("EXIT=0")
+        return seen, stops
+    finally:
+        w.close()
+
+
+def profile_seen(screens):
+    return any(PROFILE in s.splitlines() for s in screens)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+failures = 0
+
+
+def case(name):
+    def run(test):
+        global failures
+        try:
+            test()
+            print("ok   " + name)
+        except AssertionError as error:
+            failures += 1
+            print("FAIL " + name + ": " + str(error))
+    return run
+
+
+@case("80x24 pages, and the chosen profile is seen before the prompt")
+def _():
+    screens, stops = method1_screen(80, 24)
+    check(stops >= 1, "no pager prompt")
+    check(profile_seen(screens), "the profile line was never on screen")
+
+
+@case("80x20 pages, and the chosen profile is seen before the prompt")
+def _():
+    screens, stops = method1_screen(80, 20)
+    check(stops >= 1, "no pager prompt")
+    check(profile_seen(screens), "the profile line was never on screen")
+
+
+@case("80x25 and 120x40 show the screen whole, with no pager prompt")
+def _():
+    for columns, rows in ((80, 25), (120, 40)):
+        screens, stops = method1_screen(columns, rows)
+        check(stops == 0, "a pager prompt at %dx%d" % (columns, rows))
+        check(not any("--Далее--" in s for s in screens), "--Далее-- at %dx%d" % (columns, rows))
+        check(PROFILE in screens[-1].splitlines(), "profile gone at %dx%d" % (columns, rows))
+
+
+@case("a window made smaller in the middle of a screen pages at its new size")
+def _():
+    screens, stops = method1_screen(120, 40, resize_to=(80, 20))
+    check(stops >= 1, "no pager prompt after the window shrank")
+    check(profile_seen(screens), "the profile line was never on screen")
+
+
+@case("Ctrl+Z and fg: the shell gets its settings, the prompt and line come back")
+def _():
+    stty = lambda name: "stty -g > %s/%s" % (WORK, name)
+    w = Window(80, 30, "exec sh -i")
+    try:
+        w.wait_for("$")
+        w.keys("%s; %s; echo EXIT=$?" % (stty("before"), PROGRAM), "Enter")
+        w.wait_for("Для начала работы нажмите <Enter>")
+        w.keys("Enter")
+        prompt = "Введите номер выбранного способа - "
+        w.wait_for(prompt.strip())
+        w.keys("12")
+        w.wait_for(prompt + "12")
+        w.keys("C-z")
+        time.sleep(0.5)
+        w.keys("%s; fg" % stty("during"), "Enter")
+        end = time.time() + 10
+        while not w.screen().rstrip().endswith(prompt + "12"):
+            check(time.time() < end, "the prompt did not come back:\n" + w.screen())
+            time.sleep(0.05)
+        w.keys("3", "Enter")
+        w.wait_for("Неправильно указан способ.")  # 123 was read
+        w.keys("0", "Enter")
+        # A stopped job leaves the rest of its command line; the shell's
+        # prompt comes back when fg has ended it.
+        w.wait_for("$")
+        w.keys("echo EXIT=$?; " + stty("after"), "Enter")
+        w.wait_for("EXIT=0")
+        time.sleep(0.5)
+        settings = [open(os.path.join(WORK, n)).read() for n in ("before", "during", "after")]
+        check(settings[0] == settings[1], "stopped with other settings: %r" % settings)
+        check(settings[0] == settings[2], "ended with other settings: %r" % settings)
+    finally:
+        w.close()
+
+
+@case("keys typed ahead for the shell run after the program ends")
+def _():
+    w = Window(80, 30, "exec sh -i")
+    try:
+        w.wait_for("$")
+        w.keys("%s; echo EXIT=$?" % PROGRAM, "Enter")
+        w.wait_for("Для начала работы нажмите <Enter>")
+        # A paste: every answer, then a command for the shell.
+        w.keys("Enter", "1", "Enter", "100", "Enter", "Enter", "Enter", "Enter",
+               "echo TYPED-AHEAD", "Enter")
+        w.wait_for("EXIT=0")
+        end = time.time() + 10
+        # The shell reads the command the program left and prints its output
+        # (the keys were typed while nothing echoed them).
+        while not any(line.split("$ ")[-1] == "TYPED-AHEAD" for line in w.screen().splitlines()):
+            check(time.time() < end, "the shell never ran it:\n" + w.screen())
+            time.sleep(0.05)
+    finally:
+        w.close()
+
+
+sys.exit(1 if failures else 0)
