@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/design_loads.h"
+#include "checks/design_loads.h"
 #include "console/console.h"
 
 namespace meldrok {

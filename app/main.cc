@@ -13,9 +13,9 @@ int main(int argc, char* argv[]) {
   Console console(*terminal);
   switch (invocation.request) {
     case Request::help:
-      return runReported(console, [&] { console.writeText(usageText()); });
+      return runReported(console, [&] { console.print(kUsageText); });
     case Request::version:
-      return runReported(console, [&] { console.writeText(versionText()); });
+      return runReported(console, [&] { console.print(kVersionText); });
     case Request::unknownArgument:
       console.writeError(unknownArgumentText(invocation.argument));
       return kUsageStatus;

@@ -8,47 +8,30 @@
 namespace meldrok {
 namespace {
 
-void writeLines(std::initializer_list<const char*> lines, Console& console) {
-  for (const char* line : lines) {
-    console.writeText(line);
-    console.endLine();
-  }
-}
-
 void writeTitleScreen(Console& console) {
-  writeLines({"",
-              "",
-              "",
-              "",
-              "",
-              "           Программа для подбора сечения двутавровой балки",
-              "",
-              "",
-              "                            MELDROK версия 1.0",
-              "",
-              "                         Разработчик: группа MELDROK",
-              "",
-              "",
-              "",
-              "",
-              "",
-              "                                Санкт-Петербург",
-              "                                     2026",
-              "",
-              "",
-              "",
-              "",
-              "",
-              "Полноэкранный режим нажмите <Alt>+<Enter>",
-              "Для начала работы нажмите <Enter>"},
-             console);
+  console.print(
+      "\n\n\n\n\n"
+      "           Программа для подбора сечения двутавровой балки\n"
+      "\n\n"
+      "                            MELDROK версия 1.0\n"
+      "\n"
+      "                         Разработчик: группа MELDROK\n"
+      "\n\n\n\n\n"
+      "                                Санкт-Петербург\n"
+      "                                     2026\n"
+      "\n\n\n\n\n"
+      "Полноэкранный режим нажмите <Alt>+<Enter>\n"
+      "Для начала работы нажмите <Enter>\n");
 }
 
 void writeClosingScreen(Console& console) {
-  writeLines({"", "", "", "", "", "                                  ВСЕ!!!", "",
-              "                            Жмите <ENTER> и пока.", "",
-              "                         Разработчик: группа MELDROK"},
-             console);
+  console.print(
+      "\n\n\n\n\n"
+      "                                  ВСЕ!!!\n"
+      "\n"
+      "                            Жмите <ENTER> и пока.\n"
+      "\n"
+      "                         Разработчик: группа MELDROK\n");
 }
 
 }  // namespace
@@ -82,7 +65,7 @@ void reportEnd(const RunTimeError& error, Console& console) {
     if (error.signalNumber() == 0) {
       console.writeError(error.message());
     } else if (error.code() == kInterrupted) {
-      console.writeText("^C\n");
+      console.print("^C\n");
       console.flush();
     }
   } catch (const RunTimeError&) {

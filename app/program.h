@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/design_loads.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/selection.h"
+#include "checks/design_loads.h"
 #include "console/console.h"
 
 namespace meldrok {

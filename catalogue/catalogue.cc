@@ -4,7 +4,7 @@ namespace meldrok {
 namespace {
 
 // number, h, b, area, Wy, Wz, Iy, Iz, Sy0, bz, t
-constexpr std::array<std::array<double, 11>, kProfileRows> kTable{{
+constexpr std::array<BeamProfile, kProfileRows> kTable{{
     {10, 10, 5.5, 12, 39.7, 6.49, 198, 17.9, 23, 4.5, 7.2},
     {12, 12, 6.4, 14.7, 58.4, 8.72, 350, 27.9, 33.7, 4.8, 7.3},
     {14, 14, 7.3, 17.4, 81.7, 11.5, 572, 41.9, 46.8, 4.9, 7.5},
@@ -33,11 +33,7 @@ constexpr std::array<std::array<double, 11>, kProfileRows> kTable{{
 }  // namespace
 
 void fillCatalogue(ProfileCatalogue& catalogue) {
-  for (std::size_t i = 0; i < kTable.size(); ++i) {
-    const auto& v = kTable[i];
-    catalogue.rows[i] =
-        BeamProfile{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]};
-  }
+  catalogue.rows = kTable;
   catalogue.profileCount = kProfileRows;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "console/real.h"
@@ -25,6 +26,7 @@ struct ProfileCatalogue {
   }
 };
 
+// Loads the table of profiles into the catalogue.
 void fillCatalogue(ProfileCatalogue& catalogue);
 
 }  // namespace meldrok

@@ -2,74 +2,68 @@
 
 namespace meldrok {
 
+void takeProfile(SelectionState& selection, const ProfileCatalogue& catalogue, std::int16_t row,
+                 Real beamCount) {
+  const BeamProfile& profile = catalogue.row(row);
+  selection.profileIndex = row;
+  selection.beamCount = beamCount;
+  selection.h = profile.h;
+  selection.b = profile.b;
+  selection.Wy = profile.Wy;
+  selection.Iy = profile.Iy;
+  selection.Sy0 = profile.Sy0;
+  selection.bz = profile.bz;
+  selection.t = profile.t;
+}
+
 void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection, int width,
                       Console& console) {
   const Real number = catalogue.row(selection.profileIndex).number;
-  console.writeReal(number, width, 0);
+  if (width == 2) {
+    console.print("{2.0}", number);
+  } else {
+    console.print("{3.0}", number);
+  }
   if (number != trunc(number)) {
-    console.writeChar('a');
+    console.print("a");
   }
 }
 
 void announceProfile(ListingForm form, const ProfileCatalogue& catalogue,
                      const SelectionState& selection, Console& console) {
   const bool oneBeam = selection.beamCount == 1;
-  if (form == ListingForm::firstChoice) {
-    if (oneBeam) {
-      console.endLine();
-      console.writeText("            Подобран двутавр N=");
-      writeDesignation(catalogue, selection, 2, console);
-    } else {
-      console.writeText("Выбираем ");
-      console.writeReal(selection.beamCount, 2, 0);
-      console.writeText(" двутавра ");
-      console.writeText(" N=");
-      writeDesignation(catalogue, selection, 3, console);
-    }
+  if (form == ListingForm::firstChoice && oneBeam) {
+    console.print("\n            Подобран двутавр N=");
+    writeDesignation(catalogue, selection, 2, console);
   } else {
-    if (oneBeam) {
-      console.writeText("Выбираем двутавр N");
+    if (form == ListingForm::firstChoice) {
+      console.print("Выбираем {2.0} двутавра  N=", selection.beamCount);
+    } else if (oneBeam) {
+      console.print("Выбираем двутавр N");
     } else {
-      console.writeText("Выбираем ");
-      console.writeReal(selection.beamCount, 2, 0);
-      console.writeText(" двутавра N");
+      console.print("Выбираем {2.0} двутавра N", selection.beamCount);
     }
     writeDesignation(catalogue, selection, 3, console);
   }
-  console.writeText("  с параметрами:");
-  console.endLine();
+  console.print("  с параметрами:\n");
 }
 
-void listProfile(ListingForm form, const ProfileCatalogue& catalogue, SelectionState& selection,
-                 Console& console) {
-  const BeamProfile& row = catalogue.row(selection.profileIndex);
-  selection.h = row.h;
-  selection.b = row.b;
-  selection.Wy = row.Wy;
-  selection.Iy = row.Iy;
-  selection.bz = row.bz;
-  selection.t = row.t;
-  selection.Sy0 = row.Sy0;
-
-  console.endLine();
+void listProfile(ListingForm form, const SelectionState& selection, Console& console) {
   if (form == ListingForm::reselection) {
-    console.endLine();
+    console.print("\n\n");
+  } else {
+    console.print("\n");
   }
-  const auto line = [&console](const char* label, Real value, int width, bool last = false) {
-    console.writeText(label);
-    console.writeReal(value, width, 1);
-    console.endLine();
-    if (!last) {
-      console.endLine();
-    }
-  };
-  line("Высота двутавра, см: h= ", selection.h, 2);
-  line("Момент сопротивления, см3: Wy= ", selection.Wy, 4);
-  line("Момент инерции, см4:  Iy= ", selection.Iy, 5);
-  line("Ширина полки, см:  b= ", selection.b, 2);
-  line("Толщина стенки, мм: bz= ", selection.bz, 3);
-  line("Статический момент полусечения, см3:  Sy0= ", selection.Sy0, 5);
-  line("Средняя толщина полки, мм:  t=", selection.t, 4, true);
+  console.print(
+      "Высота двутавра, см: h= {2.1}\n\n"
+      "Момент сопротивления, см3: Wy= {4.1}\n\n"
+      "Момент инерции, см4:  Iy= {5.1}\n\n"
+      "Ширина полки, см:  b= {2.1}\n\n"
+      "Толщина стенки, мм: bz= {3.1}\n\n"
+      "Статический момент полусечения, см3:  Sy0= {5.1}\n\n"
+      "Средняя толщина полки, мм:  t={4.1}\n",
+      selection.h, selection.Wy, selection.Iy, selection.b, selection.bz, selection.Sy0,
+      selection.t);
 }
 
 }  // namespace meldrok

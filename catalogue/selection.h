@@ -8,8 +8,8 @@
 
 namespace meldrok {
 
-// The current choice, handed from one design method to the next. The seven
-// parameters are copies of row profileIndex, refreshed only by listProfile.
+// The current choice, handed from one design method to the next: the row,
+// the number of beams side by side and copies of the row's parameters.
 struct SelectionState {
   std::int16_t profileIndex = 0;
   Real beamCount;  // a whole number, at least 1 once chosen
@@ -18,8 +18,12 @@ struct SelectionState {
 
 enum class ListingForm { firstChoice, reselection };
 
-// The profile number of row profileIndex with no decimals, then "a" for an
-// "a" profile.
+// A method's choice: row `row` with `beamCount` beams, its parameters copied.
+void takeProfile(SelectionState& selection, const ProfileCatalogue& catalogue, std::int16_t row,
+                 Real beamCount);
+
+// The profile number of row profileIndex with no decimals in `width` (2 or
+// 3), then "a" for an "a" profile.
 void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection, int width,
                       Console& console);
 
@@ -27,8 +31,7 @@ void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& s
 void announceProfile(ListingForm form, const ProfileCatalogue& catalogue,
                      const SelectionState& selection, Console& console);
 
-// Copies the parameters of row profileIndex into the state and lists them.
-void listProfile(ListingForm form, const ProfileCatalogue& catalogue, SelectionState& selection,
-                 Console& console);
+// The current choice's parameters, one a line.
+void listProfile(ListingForm form, const SelectionState& selection, Console& console);
 
 }  // namespace meldrok

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "checks/design_loads.h"
 #include "console/real.h"
 
 namespace meldrok {
-
-// The one limit every stress is compared with, MPa.
-inline constexpr double allowableStress = 160.0;
 
 // Each cycle of a re-selection tries rows 1 to this one; the last catalogue
 // row is never tried.

@@ -3,113 +3,49 @@
 #include <algorithm>
 
 #include "checks/beam_count_search.h"
+#include "checks/method_screens.h"
 
 namespace meldrok {
 namespace {
 
-void writeCount(const SelectionState& selection, const char* oneBeam, const char* several,
-                Console& console) {
-  if (selection.beamCount == 1) {
-    console.writeText(oneBeam);
-  } else {
-    console.writeText(several);
-    console.writeReal(selection.beamCount, 2, 0);
-    console.writeText(" = ");
-  }
-}
-
-void writeDesignStress(const JunctionStress& stress, const char* verdict, Console& console) {
-  console.writeText("Sp=Корень(");
-  console.writeReal(stress.S3, 4, 1);
-  console.writeText("^2 + 4 *");
-  console.writeReal(stress.t3, 4, 1);
-  console.writeText("^2 )= ");
-  console.writeReal(stress.Sp, 4, 1);
-  console.writeText(verdict);
-  console.endLine();
-}
-
-void writePrompt(Console& console) {
-  console.writeText("Жмите <ENTER>");
-  console.endLine();
-  console.pause();
-  console.clearScreen();
+void printDesignStress(const JunctionStress& stress, Console& console) {
+  console.print("Sp=Корень({4.1}^2 + 4 *{4.1}^2 )= {4.1}", stress.S3, stress.t3, stress.Sp);
 }
 
 // Section i's formula lines with the current profile; gives its stresses.
 // Sy1 is worked out at the first section and kept for the later ones.
-JunctionStress writeSectionLines(int i, Real M, Real Q, const SelectionState& selection, Real& Sy1,
+JunctionStress printSectionLines(int i, Real M, Real Q, const SelectionState& selection, Real& Sy1,
                                  Console& console) {
   JunctionStress stress;
   const Real flange = selection.t / 10;  // cm
-  console.endLine();
-  console.writeText("Нормальное напряжение в точке 3 сечения");
-  console.writeInteger(i, 2);
-  console.endLine();
-  console.endLine();
+  console.print("\nНормальное напряжение в точке 3 сечения{2}\n\n", i);
   stress.S3 =
       normalStressAtJunction(M, selection.Iy, selection.h, selection.t, selection.beamCount);
-  console.writeText("S3=");
-  console.writeReal(M, 4, 1);
-  console.writeText("*10^3/(");
-  console.writeReal(selection.Iy, 5, 0);
-  console.writeText("*10^-8)* (");
-  console.writeReal(selection.h, 3, 0);
-  console.writeText("*10^-2/2 - ");
-  console.writeReal(flange, 3, 2);
-  writeCount(selection, "*10^-2) = ", "*10^-2)/", console);
-  console.writeReal(stress.S3, 4, 1);
-  console.writeText(" МПа");
-  console.endLine();
-  console.endLine();
+  console.print("S3={4.1}*10^3/({5.0}*10^-8)* ({3.0}*10^-2/2 - {3.2}", M, selection.Iy, selection.h,
+                flange);
+  printBeamCount(console, selection.beamCount, "*10^-2) = ", "*10^-2)/{2.0} = ");
+  console.print("{4.1} МПа\n\n", stress.S3);
   if (i == 1) {
-    console.writeText("Для расчета касательного напряжения в точке 3");
-    console.endLine();
-    console.writeText("находим статический момент полки двутавра:");
-    console.endLine();
-    console.endLine();
+    console.print(
+        "Для расчета касательного напряжения в точке 3\n"
+        "находим статический момент полки двутавра:\n\n");
     Sy1 = flangeStaticMoment(selection.b, selection.h, selection.t);
-    console.writeText("Sy1=");
-    console.writeReal(selection.b, 3, 1);
-    console.writeText("*");
-    console.writeReal(flange, 3, 2);
-    console.writeText("* (");
-    console.writeReal(selection.h, 3, 0);
-    console.writeText("-");
-    console.writeReal(flange, 3, 2);
-    console.writeText(")/2=");
-    console.writeReal(Sy1, 4, 1);
-    console.writeText(" см3");
-    console.endLine();
-    console.endLine();
-    console.endLine();
+    console.print("Sy1={3.1}*{3.2}* ({3.0}-{3.2})/2={4.1} см3\n\n\n", selection.b, flange,
+                  selection.h, flange, Sy1);
   }
-  console.writeText("Касательное напряжение в точке 3 сечения");
-  console.writeInteger(i, 2);
-  console.endLine();
-  console.endLine();
+  console.print("Касательное напряжение в точке 3 сечения{2}\n\n", i);
   stress.t3 = shearStressAtJunction(Q, Sy1, selection.bz, selection.Iy, selection.beamCount);
-  console.writeText("t3=");
-  console.writeReal(Q, 4, 1);
-  console.writeText("*10^3*");
-  console.writeReal(Sy1, 4, 1);
-  console.writeText("*10^-6/(");
-  console.writeReal(selection.bz, 3, 1);
-  console.writeText("*10^-3 *");
-  console.writeReal(selection.Iy, 5, 0);
-  writeCount(selection, "*10^-8) = ", "*10^-8)/", console);
-  console.writeReal(stress.t3, 4, 1);
-  console.writeText(" МПа");
-  console.endLine();
-  console.endLine();
-  console.writeText("По третьей теории прочности расчетное напряжение в точке 3:");
-  console.endLine();
+  console.print("t3={4.1}*10^3*{4.1}*10^-6/({3.1}*10^-3 *{5.0}", Q, Sy1, selection.bz,
+                selection.Iy);
+  printBeamCount(console, selection.beamCount, "*10^-8) = ", "*10^-8)/{2.0} = ");
+  console.print("{4.1} МПа\n\nПо третьей теории прочности расчетное напряжение в точке 3:\n",
+                stress.t3);
   stress.Sp = junctionDesignStress(stress.S3, stress.t3);
   return stress;
 }
 
 // The silent search for a row and beam count that carry section (M, Q);
-// updates profileIndex, beamCount and Sy1 and gives that row's stresses.
+// takes them as the choice, updates Sy1 and gives that row's stresses.
 JunctionStress reselectProfileForSection(Real M, Real Q, const ProfileCatalogue& catalogue,
                                          SelectionState& selection, Real& Sy1) {
   const auto stressOf = [&](int row, Real beamCount, Real& flangeMoment) {
@@ -125,8 +61,7 @@ JunctionStress reselectProfileForSection(Real M, Real Q, const ProfileCatalogue&
     Real flangeMoment;
     return stressOf(row, beamCount, flangeMoment).Sp;
   });
-  selection.profileIndex = choice.row;
-  selection.beamCount = choice.beamCount;
+  takeProfile(selection, catalogue, choice.row, choice.beamCount);
   return stressOf(choice.row, choice.beamCount, Sy1);
 }
 
@@ -158,8 +93,7 @@ Real junctionDesignStress(Real S3, Real t3) {
 void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue& catalogue,
                                SelectionState& selection, Console& console) {
   console.clearScreen();
-  console.writeText("Проверяем прочность балки в сечених с неблагоприятными сочетаниями М и Q.");
-  console.endLine();
+  console.print("Проверяем прочность балки в сечених с неблагоприятными сочетаниями М и Q.\n");
   // A count left out of range by a dialogue that ended early checks no more
   // than the sections stored.
   const int sections = std::min<int>(loads.sectionCount, kMaxSections);
@@ -167,33 +101,21 @@ void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue&
   for (int i = 1; i <= sections; ++i) {
     const Real M = loads.M.at(static_cast<std::size_t>(i - 1));
     const Real Q = loads.Q.at(static_cast<std::size_t>(i - 1));
-    JunctionStress stress = writeSectionLines(i, M, Q, selection, Sy1, console);
+    JunctionStress stress = printSectionLines(i, M, Q, selection, Sy1, console);
     if (stress.Sp > allowableStress) {
-      writeDesignStress(stress, " МПа > 160 МПа.", console);
-      console.endLine();
-      console.writeText("Условие прочности не выполнено. Подбираем новый двутавр.");
-      console.endLine();
-      console.endLine();
-      writePrompt(console);
-
+      printDesignStress(stress, console);
+      console.print(
+          " МПа > 160 МПа.\n\nУсловие прочности не выполнено. Подбираем новый двутавр.\n\n");
+      pressEnter(console);
+      console.clearScreen();
       stress = reselectProfileForSection(M, Q, catalogue, selection, Sy1);
-      announceProfile(ListingForm::reselection, catalogue, selection, console);
-      listProfile(ListingForm::reselection, catalogue, selection, console);
-      console.endLine();
-      console.endLine();
-      console.endLine();
-      writePrompt(console);
+      showReselection(catalogue, selection, console);
     }
-    console.endLine();
-    console.writeText("Расчетное напряжение по третьей теории прочности:");
-    console.endLine();
-    console.endLine();
-    writeDesignStress(stress, " МПа < 160 МПа.", console);
-    console.endLine();
-    console.writeText("Условие прочности выполнено.");
-    console.endLine();
-    console.endLine();
-    writePrompt(console);
+    console.print("\nРасчетное напряжение по третьей теории прочности:\n\n");
+    printDesignStress(stress, console);
+    console.print(" МПа < 160 МПа.\n\nУсловие прочности выполнено.\n\n");
+    pressEnter(console);
+    console.clearScreen();
   }
 }
 

@@ -1,51 +1,30 @@
 #include "checks/shear.h"
 
 #include "checks/beam_count_search.h"
+#include "checks/method_screens.h"
 
 namespace meldrok {
 namespace {
 
-void writeShearLine(const DesignLoads& loads, const SelectionState& selection,
-                    const ShearStress& stress, Console& console) {
-  console.writeText("t2=");
-  console.writeReal(loads.Qmax, 4, 1);
-  console.writeText("*10^3*");
-  console.writeReal(selection.Sy0, 4, 1);
-  console.writeText("*10^-6/(");
-  console.writeReal(selection.bz, 2, 1);
-  console.writeText("*10^-3)/(");
-  console.writeReal(selection.Iy, 5, 0);
-  if (selection.beamCount == 1) {
-    console.writeText("*10^-8)= ");
+// The screen up to the value of Sp, which the failure and the pass screen
+// share but for the heading's indent and the colon.
+void printShearCheck(bool passed, const DesignLoads& loads, const SelectionState& selection,
+                     const ShearStress& stress, Console& console) {
+  if (passed) {
+    console.print("\n\n         Проверяем максимальное касательное напряжение в точке 2\n\n");
   } else {
-    console.writeText("*10^-8)/");
-    console.writeReal(selection.beamCount, 2, 0);
-    console.writeText("= ");
+    console.print("\n\n       Проверяем максимальное касательное напряжение в точке 2\n\n");
   }
-  console.writeReal(stress.t2, 4, 1);
-  console.writeText(" МПа");
-  console.endLine();
-}
-
-// The screen up to the Sp line, which the failure and the pass screen share
-// but for the heading's indent and the colon.
-void writeShearCheck(const char* heading, const char* theoryLine, const DesignLoads& loads,
-                     const SelectionState& selection, const ShearStress& stress, Console& console) {
-  console.endLine();
-  console.endLine();
-  console.writeText(heading);
-  console.endLine();
-  console.endLine();
-  writeShearLine(loads, selection, stress, console);
-  console.endLine();
-  console.endLine();
-  console.writeText(theoryLine);
-  console.endLine();
-  console.endLine();
-  console.writeText("Sp=Корень(4*");
-  console.writeReal(stress.t2, 4, 1);
-  console.writeText("^2 )= ");
-  console.writeReal(stress.Sp, 4, 1);
+  console.print("t2={4.1}*10^3*{4.1}*10^-6/({2.1}*10^-3)/({5.0}", loads.Qmax, selection.Sy0,
+                selection.bz, selection.Iy);
+  printBeamCount(console, selection.beamCount, "*10^-8)= ", "*10^-8)/{2.0}= ");
+  console.print("{4.1} МПа\n\n\n", stress.t2);
+  if (passed) {
+    console.print("По третьей теории прочности расчетное напряжение в точке 2:\n\n");
+  } else {
+    console.print("По третьей теории прочности расчетное напряжение в точке 2\n\n");
+  }
+  console.print("Sp=Корень(4*{4.1}^2 )= {4.1}", stress.t2, stress.Sp);
 }
 
 }  // namespace
@@ -63,8 +42,7 @@ ShearStress reselectProfileForShear(const DesignLoads& loads, const ProfileCatal
   };
   const BeamChoice choice = searchBeamCount(
       selection.beamCount, [&](int row, Real beamCount) { return stressOf(row, beamCount).Sp; });
-  selection.profileIndex = choice.row;
-  selection.beamCount = choice.beamCount;
+  takeProfile(selection, catalogue, choice.row, choice.beamCount);
   return stressOf(choice.row, choice.beamCount);
 }
 
@@ -74,46 +52,19 @@ void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogu
   ShearStress stress =
       shearStressAtAxis(loads.Qmax, selection.Sy0, selection.bz, selection.Iy, selection.beamCount);
   if (stress.Sp > allowableStress) {
-    writeShearCheck("       Проверяем максимальное касательное напряжение в точке 2",
-                    "По третьей теории прочности расчетное напряжение в точке 2", loads, selection,
-                    stress, console);
-    console.writeText(" МПа");
-    console.endLine();
-    console.endLine();
-    console.endLine();
-    console.writeText("Получили расчетное напряжение > допустимого 160 МПа.");
-    console.endLine();
-    console.writeText("Необходимо подобрать новый двутавр.");
-    console.endLine();
-    console.endLine();
-    console.writeText("Жмите <ENTER>");
-    console.endLine();
-    console.pause();
+    printShearCheck(false, loads, selection, stress, console);
+    console.print(
+        " МПа\n\n\n"
+        "Получили расчетное напряжение > допустимого 160 МПа.\n"
+        "Необходимо подобрать новый двутавр.\n\n");
+    pressEnter(console);
     console.clearScreen();
-
     stress = reselectProfileForShear(loads, catalogue, selection);
-    announceProfile(ListingForm::reselection, catalogue, selection, console);
-    listProfile(ListingForm::reselection, catalogue, selection, console);
-    console.endLine();
-    console.endLine();
-    console.endLine();
-    console.writeText("Жмите <ENTER>");
-    console.endLine();
-    console.pause();
-    console.clearScreen();
+    showReselection(catalogue, selection, console);
   }
-  writeShearCheck("         Проверяем максимальное касательное напряжение в точке 2",
-                  "По третьей теории прочности расчетное напряжение в точке 2:", loads, selection,
-                  stress, console);
-  console.writeText(" МПа < 160 МПа.");
-  console.endLine();
-  console.endLine();
-  console.writeText("Условие прочности выполнено.");
-  console.endLine();
-  console.endLine();
-  console.writeText("Жмите <ENTER>");
-  console.endLine();
-  console.pause();
+  printShearCheck(true, loads, selection, stress, console);
+  console.print(" МПа < 160 МПа.\n\nУсловие прочности выполнено.\n\n");
+  pressEnter(console);
 }
 
 }  // namespace meldrok

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/design_loads.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/selection.h"
+#include "checks/design_loads.h"
 #include "console/console.h"
 
 namespace meldrok {
@@ -16,8 +16,8 @@ struct ShearStress {
 
 ShearStress shearStressAtAxis(Real Qmax, Real Sy0, Real bz, Real Iy, Real beamCount);
 
-// The silent search for a row and beam count that carry Qmax; updates
-// profileIndex and beamCount and gives that row's stresses.
+// The silent search for a row and beam count that carry Qmax; takes them
+// as the choice and gives that row's stresses.
 ShearStress reselectProfileForShear(const DesignLoads& loads, const ProfileCatalogue& catalogue,
                                     SelectionState& selection);
 

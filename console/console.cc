@@ -1,18 +1,49 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "console/number_format.h"
 #include "console/number_parse.h"
 
 namespace meldrok {
 
-void Console::writeReal(Real value, int width, int decimals) {
-  terminal_.writeText(formatReal(value.value(), width, decimals));
-}
-
-void Console::writeInteger(int value, int width) {
-  terminal_.writeText(formatInteger(value, width));
+// The text is laid out in a buffer of the call's own and goes to the
+// terminal in one piece (or a few, for a whole screen).
+void Console::printPieces(std::span<const FormatPiece> pieces, const double* values) {
+  std::array<char, 2048>
+      buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+  char* out = buffer.data();
+  const auto room = [&] { return static_cast<std::size_t>(buffer.data() + buffer.size() - out); };
+  const auto spill = [&] {
+    terminal_.writeText(
+        std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data())));
+    out = buffer.data();
+  };
+  for (const FormatPiece& piece : pieces) {
+    if (piece.kind == FormatPiece::Kind::text) {
+      if (piece.text.size() > room()) {
+        spill();
+        if (piece.text.size() > room()) {
+          terminal_.writeText(piece.text);
+          continue;
+        }
+      }
+      std::memcpy(out, piece.text.data(), piece.text.size());
+      out += piece.text.size();
+      continue;
+    }
+    if (room() < kMaxNumberText + static_cast<std::size_t>(piece.width)) {
+      spill();
+    }
+    char* const start = out;
+    const double value = *values++;
+    out = piece.kind == FormatPiece::Kind::real ? writeRealText(out, value, piece.decimals)
+                                                : writeIntegerText(out, std::llround(value));
+    out = padToWidth(start, out, piece.width);
+  }
+  spill();
 }
 
 std::int16_t Console::readInteger() {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "console/line_editor.h"
 #include "console/real.h"
+#include "console/screen_format.h"
 #include "console/terminal.h"
 
 namespace meldrok {
@@ -17,11 +20,15 @@ class Console {
   explicit Console(Terminal& terminal) : terminal_(terminal), editor_(terminal.utf8Keys()) {}
 
   void clearScreen() { terminal_.clearScreen(); }
-  void writeText(std::string_view text) { terminal_.writeText(text); }
-  void endLine() { terminal_.writeText("\n"); }
-  void writeReal(Real value, int width, int decimals);
-  void writeInteger(int value, int width);
-  void writeChar(char c) { terminal_.writeText(std::string_view(&c, 1)); }
+
+  // Screen text as it appears, "\n" ending a line, with its numbers in the
+  // placeholders: console.print("Smax={4.1} МПа\n", Smax).
+  template <typename... Args>
+  void print(ScreenFormat<std::type_identity_t<Args>...> format, const Args&... args) {
+    const std::array<double, sizeof...(Args) + 1> values{valueOf(args)..., 0.0};
+    printPieces(format.pieces(), values.data());
+  }
+
   // Everything written, out to the screen.
   void flush() { terminal_.flush(); }
   // A report line on standard error, after the screen is flushed.
@@ -37,6 +44,12 @@ class Console {
   void pause();
 
  private:
+  static double valueOf(Real value) { return value.value(); }
+  template <typename Integer>
+  requires std::is_integral_v<Integer>
+  static double valueOf(Integer value) { return static_cast<double>(value); }
+
+  void printPieces(std::span<const FormatPiece> pieces, const double* values);
   bool readLine();
   std::string_view nextToken();
 

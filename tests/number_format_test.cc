@@ -179,14 +179,16 @@ TEST(FormatRealRule, AgreesWithTheExactRule) {
     // Finite doubles of every magnitude, by their bit patterns.
     values.push_back(std::bit_cast<double>(random() % 0x7FF0000000000000ULL));
   }
-  std::uniform_real_distribution<double> logMagnitude(-4.0, 13.0);
+  std::uniform_real_distribution<double> logMagnitude(-13.0, 38.2);
+  std::uniform_real_distribution<double> logScreen(-4.0, 13.0);  // the screens' own range
   for (int i = 0; i < 20000; ++i) {
     values.push_back(std::pow(10.0, logMagnitude(random)));
+    values.push_back(std::pow(10.0, logScreen(random)));
   }
   // Ties at the 12th and 13th digit and their neighbours a few units of the
   // last place away, where the shortest digits alone cannot decide.
   std::uniform_int_distribution<long long> twelve(100000000000LL, 999999999999LL);
-  std::uniform_int_distribution<int> power(-8, 8);
+  std::uniform_int_distribution<int> power(-20, 26);
   for (int i = 0; i < 5000; ++i) {
     double tie = (static_cast<double>(twelve(random)) + 0.5) * std::pow(10.0, power(random));
     for (int step = 0; step < 6; ++step) {
@@ -204,7 +206,7 @@ TEST(FormatRealRule, AgreesWithTheExactRule) {
   for (const double value : values) {
     for (const int decimals : {0, 1, 2, 3}) {
       const double v = (std::bit_cast<std::uint64_t>(value) & 1U) != 0 ? -value : value;
-      ASSERT_EQ(realText(v, decimals).view(), exactRule(v, decimals)) << v << " :" << decimals;
+      ASSERT_EQ(formatReal(v, 0, decimals), exactRule(v, decimals)) << v << " :" << decimals;
     }
   }
 }

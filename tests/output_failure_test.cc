@@ -209,3 +209,33 @@ TEST(FullScreenPipe, SignalWhileWaitingEndsTheRun) {
 
 }  // namespace
 }  // namespace meldrok::test
+
+namespace meldrok::test {
+namespace {
+
+// Started with SIGTERM ignored (as nohup or a shell's `&` leave some), the
+// program keeps it so: the signal changes nothing and the run completes.
+TEST(IgnoredSignal, StaysIgnored) {
+  const ScreenPipe screen;
+  std::string got;
+  const Outcome outcome =
+      run(tenSections(), {[&] {
+                            signal(SIGTERM, SIG_IGN);
+                            screen.intoChild(false);
+                          },
+                          [&](pid_t pid) {
+                            close(screen.ends[1]);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                            kill(pid, SIGTERM);
+                            char buffer[4096];
+                            for (ssize_t n = 0;
+                                 (n = read(screen.ends[0], buffer, sizeof buffer)) > 0;) {
+                              got.append(buffer, static_cast<std::size_t>(n));
+                            }
+                          }});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(got.find("ВСЕ!!!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace meldrok::test

@@ -55,10 +55,10 @@ class Listing : public testing::Test {
   void SetUp() override { fillCatalogue(catalogue); }
 
   std::string list(ListingForm form, int row) {
-    selection.profileIndex = static_cast<std::int16_t>(row);
+    takeProfile(selection, catalogue, static_cast<std::int16_t>(row), 1);
     ScriptedTerminal terminal("");
     Console console(terminal);
-    listProfile(form, catalogue, selection, console);
+    listProfile(form, selection, console);
     return terminal.transcript();
   }
 
@@ -90,10 +90,12 @@ TEST_F(Listing, Row23ReselectionHasTwoEmptyLinesFirst) {
             "Средняя толщина полки, мм:  t=17.8\n");
 }
 
-TEST_F(Listing, CopiesTheRowIntoTheState) {
+TEST_F(Listing, TakingARowCopiesItIntoTheState) {
   selection.Wy = 1;
   selection.t = 1;
-  list(ListingForm::firstChoice, 6);
+  takeProfile(selection, catalogue, 6, 2);
+  EXPECT_EQ(selection.profileIndex, 6);
+  EXPECT_EQ(selection.beamCount, 2);
   const BeamProfile& row = catalogue.row(6);
   EXPECT_EQ(selection.h, row.h);
   EXPECT_EQ(selection.b, row.b);

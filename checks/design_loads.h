@@ -9,7 +9,11 @@ namespace meldrok {
 
 inline constexpr int kMaxSections = 10;
 
-// The loads typed in the dialogue; only the dialogue writes them.
+// The one limit every stress is compared with, MPa.
+inline constexpr double allowableStress = 160.0;
+
+// The loads typed in the dialogue; only the dialogue writes them, the
+// methods read them.
 struct DesignLoads {
   std::int16_t method = 0;
   std::int16_t continueFlag = 0;  // 0: the user chose to leave

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "catalogue/catalogue.h"
+#include "catalogue/selection.h"
+#include "console/console.h"
+#include "console/real.h"
+#include "console/screen_format.h"
+
+namespace meldrok {
+
+// The pieces the methods' screens share.
+
+// "Жмите <ENTER>" and the pause for it.
+void pressEnter(Console& console);
+
+// The division of a stress by the number of beams, written only when there
+// are several: `oneBeam` with one, `severalBeams` with the count otherwise.
+void printBeamCount(Console& console, Real beamCount, ScreenFormat<> oneBeam,
+                    ScreenFormat<Real> severalBeams);
+
+// The screen of a new choice: its announcement and listing, the pause, and
+// a cleared screen after it.
+void showReselection(const ProfileCatalogue& catalogue, const SelectionState& selection,
+                     Console& console);
+
+}  // namespace meldrok
