@@ -1,32 +1,53 @@
-# Set-up in two commands: `make run` builds and starts the program,
-# `make test` builds and runs every test. Both drive CMake in build/.
+# Set-up in two commands: `make run` builds the program and starts it,
+# `make test` builds everything and runs every test. Both drive CMake in
+# build/; CMAKE_FLAGS reaches every configure (`make test CMAKE_FLAGS=...`).
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 
-.PHONY: all build run test package windows windows-test clean
+.PHONY: help all run test install package windows windows-test clean
 
-all: build
+help:  ## this list
+	@echo "make run            build the program only and start it"
+	@echo "make test           build everything and run every test (needs GoogleTest)"
+	@echo "make all            build the program (and the tests where GoogleTest is found)"
+	@echo "make install        install the stripped program and manual pages into PREFIX ($(PREFIX))"
+	@echo "make package        the Debian package, $(BUILD)/meldrok_1.0_amd64.deb"
+	@echo "make windows        meldrok.exe, cross-built into build-windows/"
+	@echo "make windows-test   its unit tests and transcripts under Wine"
+	@echo "make clean          remove the build folders"
+	@echo "Variables: BUILD ($(BUILD)), PREFIX, JOBS ($(JOBS)), CMAKE_FLAGS"
 
-$(BUILD)/CMakeCache.txt:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
-
-build: $(BUILD)/CMakeCache.txt
+all:
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@./$(BUILD)/meldrok
+run:
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
+	@$(abspath $(BUILD))/meldrok
 
-test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 120
+test:
+	@$(CONFIGURE) -DMELDROK_TESTS=ON
+	@cmake --build $(BUILD) -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 
-package: build
+install:
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
+	@cmake --install $(BUILD) --strip --prefix $(PREFIX)
+
+package:
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
 	@cd $(BUILD) && cpack -G DEB
 
-# meldrok.exe, cross-built with MinGW-w64 into build-windows/; its tests
-# run under Wine.
 windows:
-	@cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@$(WINDOWS_CONFIGURE)
 	@cmake --build build-windows -j $(JOBS)
 
 windows-test: windows

@@ -2,8 +2,8 @@
 # Benchmark, run by hand: builds Release into build-bench/ and reports, for a
 # method-1 run and for method-3 runs with ten sections (small loads and loads
 # at the edge of overflow, both making the section check search for a new
-# beam count): median wall time, peak memory and valgrind's instruction
-# count, beside two floors that write the same transcript: cat, and a C++
+# beam count): median wall time, median peak memory and valgrind's
+# instruction count, beside two floors that write the same transcript: cat, and a C++
 # program that copies standard input to standard output, built and linked
 # as meldrok is. Prints each ratio program/floor.
 #   bench/run.sh [runs]
@@ -39,10 +39,12 @@ wallTime() {  # input, command...
     echo $((end - start))
   done | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
 }
-peakMemory() {  # input, command... ; KiB
+peakMemory() {  # input, command... ; median KiB of 31 runs (one run varies by 15%)
   local input=$1
   shift
-  /usr/bin/time -f %M "$@" <"$input" 2>&1 >/dev/null | tail -n 1
+  for _ in $(seq 31); do
+    /usr/bin/time -f %M "$@" <"$input" 2>&1 >/dev/null | tail -n 1
+  done | sort -n | sed -n 16p
 }
 instructions() {  # input, command...
   local input=$1

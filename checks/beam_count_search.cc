@@ -59,8 +59,15 @@ BeamChoice searchBeamCount(Real entryCount, const RowStress& stress) {
   if (entry.passes) {
     return {static_cast<std::int16_t>(entry.row), entryCount};
   }
-  const auto passes = [&stress](std::uint64_t index) {
-    return scanCycle(wholeAt(index), stress).passes;
+  // The row a passing count takes: every count the search settles on is the
+  // last one found to pass, so its cycle need not be scanned again.
+  int passingRow = 0;
+  const auto passes = [&stress, &passingRow](std::uint64_t index) {
+    const Cycle cycle = scanCycle(wholeAt(index), stress);
+    if (cycle.passes) {
+      passingRow = cycle.row;
+    }
+    return cycle.passes;
   };
   // More beams only lower each row's stress, so once a count passes every
   // larger one does: bracket the first passing count, then bisect. Every
@@ -105,8 +112,7 @@ BeamChoice searchBeamCount(Real entryCount, const RowStress& stress) {
       failing = middle;
     }
   }
-  const Real count = wholeAt(passing);
-  return {static_cast<std::int16_t>(scanCycle(count, stress).row), count};
+  return {static_cast<std::int16_t>(passingRow), wholeAt(passing)};
 }
 
 }  // namespace meldrok

@@ -7,6 +7,7 @@ namespace {
 
 // Enough for a few screens: most runs write in a handful of calls.
 constexpr std::size_t kFlushAt = 16384;
+constexpr std::size_t kReadChunk = 65536;
 
 std::size_t characterCount(std::string_view utf8) {
   std::size_t count = 0;
@@ -17,6 +18,10 @@ std::size_t characterCount(std::string_view utf8) {
 }
 
 }  // namespace
+
+// Neither buffer is cleared first: only what was put in is ever looked at.
+BufferedTerminal::BufferedTerminal()
+    : input_(std::make_unique_for_overwrite<char[]>(kReadChunk)), out_(2 * kFlushAt) {}
 
 int BufferedTerminal::column() const {
   // Where the characters of the current line not yet counted leave it.
@@ -35,13 +40,13 @@ int BufferedTerminal::width() const {
 
 int BufferedTerminal::readKey(int waitMs) {
   for (;;) {
-    if (!keyBuffered()) {
-      flush();
+    if (inputNext_ == inputEnd_ && !inputEnded_) {
+      flush();  // the system is asked: what was written must be out
       if (paging_) {
         rows_.seen();
       }
     }
-    const int key = nextKey(waitMs);
+    const int key = takeKey(waitMs);
     if (key != kResumed) {
       return key;
     }
@@ -55,6 +60,24 @@ int BufferedTerminal::readKey(int waitMs) {
       return key;
     }
   }
+}
+
+// A key byte from the buffer, or from the system when it is empty.
+int BufferedTerminal::takeKey(int waitMs) {
+  if (inputNext_ < inputEnd_) {
+    return static_cast<unsigned char>(input_[inputNext_++]);
+  }
+  if (inputEnded_) {
+    return kEndOfInput;
+  }
+  const int got = readInput(input_.get(), kReadChunk, waitMs);
+  if (got > 0) {
+    inputNext_ = 1;
+    inputEnd_ = static_cast<std::size_t>(got);
+    return static_cast<unsigned char>(input_[0]);
+  }
+  inputEnded_ = got == kEndOfInput;
+  return got;
 }
 
 void BufferedTerminal::lineEntered(int rows) {
@@ -73,7 +96,11 @@ void BufferedTerminal::writeText(std::string_view utf8) {
     return;
   }
   if (!paging_) {
-    convertText(utf8, out_);
+    if (converts_) {
+      convertText(utf8, out_);
+    } else {
+      out_.append(utf8);
+    }
     if (out_.size() >= kFlushAt) {
       flush();
     }
@@ -93,9 +120,24 @@ void BufferedTerminal::writeText(std::string_view utf8) {
   }
   if (out_.size() >= kFlushAt && lineStart_ > 0) {
     // The current line stays: a page break may yet have to come before it.
-    writeOut(std::string_view(out_).substr(0, lineStart_));
-    out_.erase(0, lineStart_);
+    writeOut(out_.view().substr(0, lineStart_));
+    out_.dropFront(lineStart_);
     lineStart_ = 0;
+  }
+}
+
+// Text that needs neither conversion nor paging is laid out in place.
+char* BufferedTerminal::textSpace(std::size_t size) {
+  if (paging_ || converts_ || dropped_) {
+    return nullptr;
+  }
+  return out_.space(size);
+}
+
+void BufferedTerminal::textWritten(const char* end) {
+  out_.commit(end);
+  if (out_.size() >= kFlushAt) {
+    flush();
   }
 }
 
@@ -103,7 +145,7 @@ void BufferedTerminal::writeEcho(std::string_view keys) {
   if (dropped_) {
     return;
   }
-  out_ += keys;
+  out_.append(keys);
   if (paging_) {
     lineStart_ = out_.size();
   } else if (out_.size() >= kFlushAt) {
@@ -116,7 +158,7 @@ void BufferedTerminal::flush() {
     commitPartialLine();
   }
   if (!out_.empty()) {
-    writeOut(out_);
+    writeOut(out_.view());
     out_.clear();
   }
   lineStart_ = 0;
@@ -175,7 +217,7 @@ void BufferedTerminal::endOfLine() {
     page(lineStart_);
   }
   rows_.write(lineChars_, true);
-  out_ += '\n';
+  out_.append('\n');
   lineStart_ = out_.size();
   lineChars_ = 0;
   currentLine_.clear();
@@ -195,14 +237,14 @@ void BufferedTerminal::commitPartialLine() {
 // What comes before the line goes out; the prompt takes the row the line is
 // to begin in until a key is pressed, and everything shown counts as read.
 void BufferedTerminal::page(std::size_t lineStart) {
-  writeOut(std::string_view(out_).substr(0, lineStart));
-  out_.erase(0, lineStart);
+  writeOut(out_.view().substr(0, lineStart));
+  out_.dropFront(lineStart);
   lineStart_ = 0;
   writePagerPrompt(true);
   rows_.seen();  // also when the wait ends the run: what follows must not page again
   KeyDecoder keys(utf8Keys());
   for (bool done = false; !done;) {
-    const int byte = nextKey(keys.waitMs());
+    const int byte = takeKey(keys.waitMs());
     if (byte == kEndOfInput) {
       break;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/output_buffer.h"
 #include "console/screen_rows.h"
 #include "console/terminal.h"
 
@@ -14,11 +16,14 @@ namespace meldrok {
 // read would scroll off the top. A platform gives the raw reads and writes.
 class BufferedTerminal : public Terminal {
  public:
+  BufferedTerminal();
   [[nodiscard]] int column() const override;
   [[nodiscard]] int width() const override;
   int readKey(int waitMs) override;
   void lineEntered(int rows) override;
   void writeText(std::string_view utf8) override;
+  char* textSpace(std::size_t size) override;
+  void textWritten(const char* end) override;
   void writeEcho(std::string_view keys) override;
   void flush() override;
 
@@ -31,27 +36,27 @@ class BufferedTerminal : public Terminal {
   // the screen understands the escape sequences the line editor moves the
   // cursor with.
   void startPaging(bool cursorKeys);
+  // Text goes through convertText (it is UTF-8 as it stands otherwise).
+  void convertsText(bool converts) { converts_ = converts; }
   // The screen was cleared, or a line end stood in for the clearing.
   void screenCleared(bool blank);
   // Output failed: nothing more is written (the report goes to standard error).
   void dropOutput();
   [[nodiscard]] bool outputDropped() const { return dropped_; }
   // Text already converted, appended as it is.
-  std::string& output() { return out_; }
+  OutputBuffer& output() { return out_; }
   // Writes bytes at once, past the buffer; a failure drops all later output.
   void writeOut(std::string_view bytes);
 
   // The platform's part.
-  virtual void convertText(std::string_view utf8, std::string& out) = 0;
+  virtual void convertText(std::string_view utf8, OutputBuffer& out) = 0;
   // Writes all of `bytes`, or throws RunTimeError.
   virtual void writeBytes(std::string_view bytes) = 0;
   // Called after every flush (a moment to take in pending signals).
   virtual void afterFlush() {}
-  // A key byte waits in the platform's own buffer.
-  [[nodiscard]] virtual bool keyBuffered() const = 0;
-  // A key byte, kNoKey, kEndOfInput or kResumed; asks the system when
-  // nothing is buffered.
-  virtual int nextKey(int waitMs) = 0;
+  // Key bytes from the system into `buffer`: how many (at least 1), or
+  // kNoKey when `waitMs` (>= 0) passed, kEndOfInput, or kResumed after a stop.
+  virtual int readInput(char* buffer, std::size_t capacity, int waitMs) = 0;
   [[nodiscard]] virtual WindowSize windowSize() const = 0;
   // The window's size changed since the last call.
   virtual bool windowChanged() { return false; }
@@ -60,12 +65,19 @@ class BufferedTerminal : public Terminal {
   virtual void writePagerPrompt(bool show) = 0;
 
  private:
+  int takeKey(int waitMs);
   void endOfLine();
   void commitPartialLine();
   void page(std::size_t lineStart);
   void readWindowSize();
 
-  std::string out_;
+  // Keys read but not yet taken.
+  std::unique_ptr<char[]> input_;
+  std::size_t inputNext_ = 0;
+  std::size_t inputEnd_ = 0;
+  bool inputEnded_ = false;
+  OutputBuffer out_;
+  bool converts_ = true;
   bool dropped_ = false;
   bool paging_ = false;
   bool cursorKeys_ = false;

@@ -1,49 +1,49 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "console/number_format.h"
 #include "console/number_parse.h"
 
 namespace meldrok {
 
-// The text is laid out in a buffer of the call's own and goes to the
-// terminal in one piece (or a few, for a whole screen).
-void Console::printPieces(std::span<const FormatPiece> pieces, const double* values) {
-  std::array<char, 2048>
-      buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
-  char* out = buffer.data();
-  const auto room = [&] { return static_cast<std::size_t>(buffer.data() + buffer.size() - out); };
-  const auto spill = [&] {
-    terminal_.writeText(
-        std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data())));
-    out = buffer.data();
-  };
+namespace {
+
+// Writes the pieces' text with the numbers in it at `out`; gives the end.
+char* layOut(char* out, std::span<const FormatPiece> pieces, const double* values) {
   for (const FormatPiece& piece : pieces) {
     if (piece.kind == FormatPiece::Kind::text) {
-      if (piece.text.size() > room()) {
-        spill();
-        if (piece.text.size() > room()) {
-          terminal_.writeText(piece.text);
-          continue;
-        }
-      }
       std::memcpy(out, piece.text.data(), piece.text.size());
       out += piece.text.size();
       continue;
     }
-    if (room() < kMaxNumberText + static_cast<std::size_t>(piece.width)) {
-      spill();
-    }
-    char* const start = out;
     const double value = *values++;
-    out = piece.kind == FormatPiece::Kind::real ? writeRealText(out, value, piece.decimals)
-                                                : writeIntegerText(out, std::llround(value));
-    out = padToWidth(start, out, piece.width);
+    if (piece.kind == FormatPiece::Kind::real) {
+      out = writeReal(out, value, piece.width, piece.decimals);
+    } else {
+      char* const start = out;
+      out = padToWidth(start, writeIntegerText(out, static_cast<long long>(value)), piece.width);
+    }
   }
-  spill();
+  return out;
+}
+
+}  // namespace
+
+// Straight into the screen's buffer where the text goes out as it is;
+// otherwise laid out first and handed over whole.
+void Console::printPieces(std::span<const FormatPiece> pieces, const double* values,
+                          std::size_t maxSize) {
+  if (char* out = terminal_.textSpace(maxSize); out != nullptr) {
+    terminal_.textWritten(layOut(out, pieces, values));
+    return;
+  }
+  scratch_.resize(maxSize);
+  const char* end = layOut(scratch_.data(), pieces, values);
+  terminal_.writeText(
+      std::string_view(scratch_.data(), static_cast<std::size_t>(end - scratch_.data())));
 }
 
 std::int16_t Console::readInteger() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -26,7 +27,7 @@ class Console {
   template <typename... Args>
   void print(ScreenFormat<std::type_identity_t<Args>...> format, const Args&... args) {
     const std::array<double, sizeof...(Args) + 1> values{valueOf(args)..., 0.0};
-    printPieces(format.pieces(), values.data());
+    printPieces(format.pieces(), values.data(), format.maxSize());
   }
 
   // Everything written, out to the screen.
@@ -49,13 +50,14 @@ class Console {
   requires std::is_integral_v<Integer>
   static double valueOf(Integer value) { return static_cast<double>(value); }
 
-  void printPieces(std::span<const FormatPiece> pieces, const double* values);
+  void printPieces(std::span<const FormatPiece> pieces, const double* values, std::size_t maxSize);
   bool readLine();
   std::string_view nextToken();
 
   Terminal& terminal_;
   LineEditor editor_;
   std::size_t pos_ = 0;  // where the next number is looked for in the last line
+  std::string scratch_;  // text laid out before it is converted or paged
 };
 
 }  // namespace meldrok

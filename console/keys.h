@@ -48,6 +48,11 @@ class KeyDecoder {
   // Forgets a sequence or character begun (a new line starts).
   void reset();
 
+  // Nothing is begun: a printable ASCII byte is that character alone.
+  [[nodiscard]] bool idle() const {
+    return state_ == State::normal && partialNeed_ == 0 && !afterCr_;
+  }
+
  private:
   enum class State { normal, escape, controlSequence, linuxFunctionKey };
 

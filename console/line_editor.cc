@@ -26,6 +26,18 @@ void LineEditor::start(int column, int width, bool echo) {
 }
 
 LineEditor::Result LineEditor::feed(int key) {
+  if (key >= 0x20 && key < 0x7F && keys_.idle()) {
+    // The common key, taken straight: a printable character of its own.
+    if (characters_ < kMaxCharacters) {
+      line_.push_back(static_cast<char>(key));
+      ++characters_;
+      if (echo_) {
+        echoText_.push_back(static_cast<char>(key));
+        putCell();
+      }
+    }
+    return Result::more;
+  }
   if (key == kResumed) {
     redraw();
     return Result::more;

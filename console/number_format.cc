@@ -17,13 +17,6 @@ __extension__ using Wide = unsigned __int128;
 constexpr int kRounded = 12;  // significant digits of the first rounding
 constexpr int kShown = 11;    // the most significant digits written
 
-// A positive value as d.ddd × 10^exponent.
-struct Digits {
-  std::array<char, 20> digit;  // only the first `count` are meaningful
-  int count = 0;
-  int exponent = 0;
-};
-
 constexpr Wide power10(int n) {
   Wide p = 1;
   for (int i = 0; i < n; ++i) {
@@ -31,6 +24,16 @@ constexpr Wide power10(int n) {
   }
   return p;
 }
+
+constexpr std::array<std::uint64_t, 28> kFives = [] {
+  std::array<std::uint64_t, 28> p{};
+  std::uint64_t v = 1;
+  for (auto& five : p) {
+    five = v;
+    v *= 5;
+  }
+  return p;
+}();
 
 constexpr std::array<Wide, 39> kPowers = [] {
   std::array<Wide, 39> p{};
@@ -50,20 +53,14 @@ constexpr std::array<char, 200> kPairs = [] {
   return p;
 }();
 
-// The 12 digits of 10^11 <= n < 10^12.
-void twelveDigits(std::uint64_t n, Digits& d) {
-  for (int i = kRounded - 2; i >= 0; i -= 2) {
-    const auto pair = static_cast<std::size_t>(n % 100) * 2;
-    n /= 100;
-    d.digit.at(static_cast<std::size_t>(i)) = kPairs.at(pair);
-    d.digit.at(static_cast<std::size_t>(i) + 1) = kPairs.at(pair + 1);
-  }
-  d.count = kRounded;
-}
+// 10^j as the nearest double (exact up to 10^22).
+constexpr std::array<double, 28> kTens = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+    1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27};
 
 // x × 10^k rounded half up, exactly, for x = m × 2^q; false where the
 // integers would not hold it.
-bool scaledRounded(std::uint64_t m, int q, int k, Wide& result) {
+bool scaledRounded(double x, std::uint64_t m, int q, int k, Wide& result) {
   if (k >= 0) {
     // m < 2^53 and 10^22 < 2^74: the product fits; the value is below 2^53
     // wherever 10^k is needed (q < 0).
@@ -72,38 +69,64 @@ bool scaledRounded(std::uint64_t m, int q, int k, Wide& result) {
     }
     const Wide product = static_cast<Wide>(m) * kPowers.at(static_cast<std::size_t>(k));
     const int shift = -q;
-    result = product >> shift;
-    const Wide rest = product - (result << shift);
-    result += rest >= (static_cast<Wide>(1) << (shift - 1)) ? 1 : 0;
+    result = (product + (static_cast<Wide>(1) << (shift - 1))) >> shift;  // half up
     return true;
   }
+  // x / 10^j = m × 2^(q - j) / 5^j: a quotient below 10^12 and what is
+  // left over, exactly.
   const int j = -k;
-  if (j > 38) {
-    return false;
+  if (j > 27) {
+    return false;  // 5^j past 64 bits
   }
-  Wide divisor = kPowers.at(static_cast<std::size_t>(j));
-  Wide dividend = m;
-  if (q >= 0) {
-    if (q > 74) {
+  const std::uint64_t five = kFives.at(static_cast<std::size_t>(j));
+  const int t = q - j;
+  std::uint64_t quotient = 0;
+  bool up = false;
+  if (t < 0) {
+    // A value below 2^53 × 5^j: the whole part divides in 64 bits.
+    const int shift = -t;
+    if (shift > 63) {
       return false;
     }
-    dividend <<= q;
+    const std::uint64_t whole = m >> shift;
+    const std::uint64_t low = m & ((std::uint64_t{1} << shift) - 1);
+    quotient = whole / five;
+    const std::uint64_t rest = whole % five;
+    // Up when 2 (rest × 2^shift + low) >= 5^j × 2^shift.
+    up = ((static_cast<Wide>(rest) << (shift + 1)) + (static_cast<Wide>(low) << 1)) >=
+         (static_cast<Wide>(five) << shift);
   } else {
-    if (-q > 36 || divisor > (~static_cast<Wide>(0) >> 40)) {
+    if (t > 74) {
       return false;
     }
-    divisor <<= -q;
+    // The quotient from one division of doubles is off by one at most.
+    const Wide y = static_cast<Wide>(m) << t;
+    quotient = static_cast<std::uint64_t>(x / kTens.at(static_cast<std::size_t>(j)));
+    Wide product = static_cast<Wide>(quotient) * five;
+    if (product > y) {
+      --quotient;
+      product -= five;
+    } else if (y - product >= five) {
+      ++quotient;
+      product += five;
+    }
+    up = (y - product) * 2 >= five;
   }
-  result = dividend / divisor;
-  const Wide rest = dividend - result * divisor;
-  result += rest >= divisor - rest ? 1 : 0;
+  result = static_cast<Wide>(quotient) + (up ? 1 : 0);
   return true;
 }
+
+// A positive value rounded to 12 significant digits: 10^11 <= digits <
+// 10^12, the first of them at 10^exponent.
+struct Rounded {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+};
 
 // The exact value rounded to 12 significant digits, ties away from zero, by
 // integer arithmetic on the binary value; false outside its reach (below
 // 1e-11, subnormal, or past 1e38).
-bool roundedExactly(double magnitude, Digits& d) {
+bool roundedExactly(double magnitude, Rounded& r) {
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const auto biased = static_cast<int>(bits >> 52U);
   if (biased == 0) {
@@ -117,12 +140,11 @@ bool roundedExactly(double magnitude, Digits& d) {
   int exponent = ((q + 52) * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
     Wide n = 0;
-    if (!scaledRounded(m, q, kRounded - 1 - exponent, n)) {
+    if (!scaledRounded(magnitude, m, q, kRounded - 1 - exponent, n)) {
       return false;
     }
     if (n < kPowers[kRounded]) {
-      twelveDigits(static_cast<std::uint64_t>(n), d);
-      d.exponent = exponent;
+      r = {static_cast<std::uint64_t>(n), exponent};
       return true;
     }
     ++exponent;
@@ -130,115 +152,188 @@ bool roundedExactly(double magnitude, Digits& d) {
   return false;
 }
 
-// "d.ddde±xx", as to_chars writes it, into digits and exponent.
-Digits splitScientific(const char* text, const char* end, int keep) {
-  Digits out{};
-  const char* e = std::find(text, end, 'e');
-  for (const char* p = text; p < e && out.count < keep; ++p) {
-    if (*p != '.') {
-      out.digit.at(static_cast<std::size_t>(out.count++)) = *p;
+// The same for every other value (subnormal, tiny or huge), from the exact
+// decimal expansion of m × 2^q: the digits of m × 5^-q, 10^q to the unit,
+// or of m × 2^q, by long arithmetic in 32-bit limbs.
+Rounded roundedFromExpansion(double magnitude) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>(bits >> 52U);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
+  const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52U);
+  const int q = biased == 0 ? -1074 : biased - 1075;
+
+  std::array<std::uint32_t, 84> limb{};  // m × 5^1074 has 2547 bits
+  std::size_t used = 2;
+  limb[0] = static_cast<std::uint32_t>(m);
+  limb[1] = static_cast<std::uint32_t>(m >> 32U);
+  const auto multiply = [&](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < used; ++i) {
+      const std::uint64_t product = std::uint64_t{limb.at(i)} * factor + carry;
+      limb.at(i) = static_cast<std::uint32_t>(product);
+      carry = product >> 32U;
+    }
+    if (carry != 0) {
+      limb.at(used++) = static_cast<std::uint32_t>(carry);
+    }
+  };
+  for (int left = q; left > 0; left -= 31) {
+    multiply(std::uint32_t{1} << static_cast<unsigned>(std::min(left, 31)));
+  }
+  for (int left = -q; left > 0; left -= 13) {
+    std::uint32_t power = 1;
+    for (int i = 0; i < std::min(left, 13); ++i) {
+      power *= 5;
+    }
+    multiply(power);
+  }
+
+  // Its decimal digits, nine at a time from the lowest.
+  std::array<char, 800> reversed{};
+  std::size_t count = 0;
+  while (used > 0) {
+    std::uint64_t rest = 0;
+    for (std::size_t i = used; i-- > 0;) {
+      const std::uint64_t current = (rest << 32U) | limb.at(i);
+      limb.at(i) = static_cast<std::uint32_t>(current / 1000000000U);
+      rest = current % 1000000000U;
+    }
+    while (used > 0 && limb.at(used - 1) == 0) {
+      --used;
+    }
+    for (int i = 0; i < 9; ++i) {
+      reversed.at(count++) = static_cast<char>('0' + rest % 10);
+      rest /= 10;
     }
   }
-  int exponent = 0;
-  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-  out.exponent = exponent;
-  return out;
-}
-
-// Adds one at digit `count - 1`; a carry out of the front makes the digits
-// 1 followed by zeros one power of ten up.
-void roundUp(Digits& d) {
-  for (int i = d.count - 1; i >= 0; --i) {
-    char& c = d.digit.at(static_cast<std::size_t>(i));
-    if (c != '9') {
-      ++c;
-      return;
+  while (count > 1 && reversed.at(count - 1) == '0') {
+    --count;
+  }
+  // The first 12, rounded half up by the 13th (an exact expansion: a 5
+  // there is at or above the half).
+  Rounded r{0, static_cast<int>(count) - 1 + std::min(q, 0)};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kRounded); ++i) {
+    r.digits = r.digits * 10 +
+               (i < count ? static_cast<std::uint64_t>(reversed.at(count - 1 - i) - '0') : 0);
+  }
+  if (count > static_cast<std::size_t>(kRounded) && reversed.at(count - 1 - kRounded) >= '5') {
+    ++r.digits;
+    if (r.digits == kPowers[kRounded]) {
+      r.digits /= 10;
+      ++r.exponent;
     }
-    c = '0';
   }
-  d.digit[0] = '1';
-  ++d.exponent;
-}
-
-// Keeps the first `keep` digits (1 <= keep <= count), rounding half away
-// from zero by the next one.
-void roundAt(Digits& d, int keep) {
-  const bool up = keep < d.count && d.digit.at(static_cast<std::size_t>(keep)) >= '5';
-  d.count = keep;
-  if (up) {
-    roundUp(d);
-  }
-}
-
-// The same from the decimal expansion, for values the integers do not
-// reach: the shortest digits that read back as the value decide, unless
-// they are a 12-digit boundary themselves (a 13th digit 5 with nothing
-// after it); then the exact expansion tells which side the value is on.
-Digits roundedFromText(double magnitude) {
-  char buffer[32];
-  const auto shortest =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-  Digits d = splitScientific(buffer, shortest.ptr, 17);
-  if (d.count <= kRounded) {
-    return d;
-  }
-  if (d.count == kRounded + 1 && d.digit[kRounded] == '5') {
-    char exact[800];
-    const auto end =
-        std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific, 780);
-    const Digits e = splitScientific(exact, end.ptr, kRounded + 1);
-    const bool atOrAbove =
-        std::equal(e.digit.begin(), e.digit.begin() + kRounded + 1, d.digit.begin());
-    d.count = kRounded;
-    if (atOrAbove) {
-      roundUp(d);
-    }
-    return d;
-  }
-  roundAt(d, kRounded);
-  return d;
+  return r;
 }
 
 }  // namespace
 
-char* writeRealText(char* out, double value, int decimals) {
-  decimals = std::clamp(decimals, 0, kMaxDecimals);
-  if (value < 0.0) {
-    *out++ = '-';
+namespace {
+
+constexpr std::array<std::uint64_t, 13> kSmallPowers = [] {
+  std::array<std::uint64_t, 13> p{};
+  std::uint64_t v = 1;
+  for (auto& power : p) {
+    power = v;
+    v *= 10;
   }
+  return p;
+}();
+
+// Writes the `count` digits of `value` (below 10^count) ending at `end`.
+void writeDigits(char* end, std::uint64_t value, int count) {
+  for (; count >= 2; count -= 2) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    end -= 2;
+    std::memcpy(end, &kPairs.at(pair), 2);
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + value);
+  }
+}
+
+// Runs of a few bytes, copied in blocks of fixed size (the room past the
+// end is there: kMaxNumberText counts it).
+constexpr int kBlock = 16;
+
+char* fill(char* out, char c, int count) {
+  for (int done = 0; done < count; done += kBlock) {
+    std::memset(out + done, c, kBlock);
+  }
+  return out + std::max(count, 0);
+}
+
+char* copyDigits(char* out, const char* from, int count) {
+  std::memcpy(out, from, kBlock);  // at most 12 digits, from a block of 16
+  return out + std::max(count, 0);
+}
+
+}  // namespace
+
+char* writeReal(char* out, double value, int width, int decimals) {
+  decimals = std::clamp(decimals, 0, kMaxDecimals);
+  const bool negative = value < 0.0;
   const double magnitude = std::fabs(value);
 
-  // The digits kept and the power of ten of the first one; none for zero.
-  Digits d{};
+  // The 12 significant digits as an integer and the power of ten of the
+  // first; then the digits kept, as the integer `kept`.
+  int exponent = 0;
+  int keep = 0;
+  std::uint64_t kept = 0;
   if (magnitude != 0.0) {
-    if (!roundedExactly(magnitude, d)) {
-      d = roundedFromText(magnitude);
+    Rounded r;
+    if (!roundedExactly(magnitude, r)) {
+      r = roundedFromExpansion(magnitude);
     }
-    const int shown = d.exponent + decimals + 1;  // digits down to the last decimal
-    if (shown > kShown) {
-      roundAt(d, std::min(kShown, d.count));
-    } else if (shown > 0) {
-      roundAt(d, std::min(shown, d.count));
-    } else if (shown == 0 && d.digit[0] >= '5') {
-      d.digit[0] = '1';  // rounds up to one unit of the last decimal
-      d.count = 1;
-      d.exponent = -decimals;
-    } else {
-      d.count = 0;
+    exponent = r.exponent;
+    const int shown = exponent + decimals + 1;  // digits down to the last decimal
+    if (shown >= 0) {
+      keep = std::min(shown, kShown);
+      const std::uint64_t unit = kSmallPowers.at(static_cast<std::size_t>(kRounded - keep));
+      kept = (r.digits + unit / 2) / unit;  // half away from zero
+      if (keep == 0) {
+        keep = 1;  // what rounds up is one unit of the last decimal
+        exponent = -decimals;
+      } else if (kept == kSmallPowers.at(static_cast<std::size_t>(keep))) {
+        kept /= 10;  // 99.96 -> 100.0: the same digits a power of ten up
+        ++exponent;
+      }
     }
+  }
+  if (kept == 0) {
+    keep = 0;
   }
 
-  // Laid out from the highest power of ten shown: the digits kept, zeros
+  // Laid out around the point, padding first: the digits kept, zeros
   // around them.
-  const int top = d.count > 0 ? std::max(d.exponent, 0) : 0;
-  for (int power = top; power >= -decimals; --power) {
-    if (power == -1) {
-      *out++ = '.';
-    }
-    const int index = d.exponent - power;
-    *out++ = index >= 0 && index < d.count ? d.digit.at(static_cast<std::size_t>(index)) : '0';
+  const int whole = kept == 0 ? 0 : exponent + 1;  // digits before the point
+  const int length = (negative ? 1 : 0) + std::max(whole, 1) + (decimals > 0 ? decimals + 1 : 0);
+  out = fill(out, ' ', width - length);
+  if (negative) {
+    *out++ = '-';
+  }
+  char digits[kBlock] = {};
+  writeDigits(digits + keep, kept, keep);
+  if (whole <= 0) {
+    *out++ = '0';
+  } else {
+    out = copyDigits(out, digits, std::min(keep, whole));
+    out = fill(out, '0', whole - keep);
+  }
+  if (decimals > 0) {
+    *out++ = '.';
+    const int leading = std::min(-whole, decimals);  // zeros before the first digit
+    out = fill(out, '0', leading);
+    const int from = std::max(whole, 0);
+    out = copyDigits(out, digits + from, keep - from);
+    out = fill(out, '0', decimals - std::max(leading, 0) - std::max(keep - from, 0));
   }
   return out;
+}
+
+char* writeRealText(char* out, double value, int decimals) {
+  return writeReal(out, value, 0, decimals);
 }
 
 char* writeIntegerText(char* out, long long value) {
@@ -269,7 +364,10 @@ std::string padded(int width, Write write) {
 }  // namespace
 
 std::string formatReal(double value, int width, int decimals) {
-  return padded(width, [&](char* out) { return writeRealText(out, value, decimals); });
+  std::string text(kMaxNumberText + static_cast<std::size_t>(std::max(width, 0)), '\0');
+  text.resize(
+      static_cast<std::size_t>(writeReal(text.data(), value, width, decimals) - text.data()));
+  return text;
 }
 
 std::string formatInteger(long long value, int width) {

@@ -7,8 +7,9 @@ namespace meldrok {
 
 // The most decimals a number is written with.
 inline constexpr int kMaxDecimals = 30;
-// Room a number's text needs: any double has at most 309 whole digits.
-inline constexpr std::size_t kMaxNumberText = 352;
+// Room a number's text needs, padding aside: any double has at most 309
+// whole digits, and the writer may fill up to 16 bytes past its end.
+inline constexpr std::size_t kMaxNumberText = 368;
 
 // Writes a real in fixed notation with `decimals` digits after the point
 // (none and no point when 0), a minus sign first for a negative value, at
@@ -17,6 +18,9 @@ inline constexpr std::size_t kMaxNumberText = 352;
 // if more than 11 significant digits would then show, to 11, the rest
 // written as 0. Every rounding takes ties away from zero.
 char* writeRealText(char* out, double value, int decimals);
+// The same right-aligned in `width` (a longer text is written whole); room
+// for kMaxNumberText and the width.
+char* writeReal(char* out, double value, int width, int decimals);
 
 // A whole number in decimal, minus sign when negative.
 char* writeIntegerText(char* out, long long value);

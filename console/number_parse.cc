@@ -1,9 +1,9 @@
 #include "console/number_parse.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
-#include <system_error>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "console/real.h"
 
@@ -35,6 +35,60 @@ bool takeSign(std::string_view& token) {
     return minus;
   }
   return false;
+}
+
+constexpr std::array<std::uint64_t, 16> kWholePowers = [] {
+  std::array<std::uint64_t, 16> p{};
+  std::uint64_t v = 1;
+  for (auto& power : p) {
+    power = v;
+    v *= 10;
+  }
+  return p;
+}();
+
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of digits `whole`.`fraction` × 10^exponent (`token` spells it).
+// Where the digits make an integer below 2^53 and the power of ten is one a
+// double holds, one multiplication or division rounds correctly (Clinger);
+// strtod does the rest. strtod reads the decimal point of LC_NUMERIC, which
+// the program never sets: it is the C locale's. (std::from_chars would do as
+// well but brings the maths library into every start of the program.)
+double decimalValue(std::string_view token, std::string_view whole, std::string_view fraction,
+                    int exponent) {
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53U;
+  std::uint64_t mantissa = 0;
+  bool fits = true;
+  for (const std::string_view digits : {whole, fraction}) {
+    for (const char c : digits) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      fits = fits && mantissa < kExactLimit;
+    }
+  }
+  int power = exponent - static_cast<int>(fraction.size());
+  if (fits && power > 22 && power <= 22 + 15) {
+    // 10^(power - 22) folded into the integer where it stays exact.
+    const std::uint64_t scale = kWholePowers.at(static_cast<std::size_t>(power - 22));
+    if (mantissa < kExactLimit / scale) {
+      mantissa *= scale;
+      power = 22;
+    }
+  }
+  if (fits && mantissa < kExactLimit && power >= -22 && power <= 22) {
+    const auto m = static_cast<double>(mantissa);
+    return power >= 0 ? m * kExactPowers.at(static_cast<std::size_t>(power))
+                      : m / kExactPowers.at(static_cast<std::size_t>(-power));
+  }
+  std::array<char, 160> text{};
+  if (token.size() >= text.size()) {
+    return kRealMax * 2;  // longer than any line: out of range
+  }
+  std::memcpy(text.data(), token.data(), token.size());
+  return std::strtod(text.data(), nullptr);
 }
 
 }  // namespace
@@ -114,15 +168,10 @@ std::optional<double> parseReal(std::string_view token) {
     return std::nullopt;
   }
 
-  // from_chars does not depend on the locale, unlike strtod.
-  std::string normal(whole.empty() ? "0" : whole);
-  normal += '.';
-  normal += fraction.empty() ? "0" : fraction;
-  normal += 'e';
-  normal += std::to_string(exponent);
-  double value = 0.0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (result.ec != std::errc() || !(value <= kRealMax)) {
+  // The token is a number of the grammar now; what it stands for is the
+  // correctly rounded double.
+  const double value = decimalValue(token, whole, fraction, exponent);
+  if (!(value <= kRealMax)) {
     return std::nullopt;
   }
   return minus ? -value : value;

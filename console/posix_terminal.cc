@@ -34,7 +34,6 @@ constexpr std::array kEndSignals = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGPIPE,
 
 // A pipe takes this much after it reports room without blocking the writer.
 constexpr std::size_t kWriteChunk = 4096;
-constexpr std::size_t kReadChunk = 65536;
 
 // Shared with the signal handlers, which only touch these and make calls
 // that are safe in a handler.
@@ -152,13 +151,14 @@ class PosixTerminal final : public BufferedTerminal {
   void writeError(std::string_view message) override;
 
  private:
-  void convertText(std::string_view utf8, std::string& out) override {
-    converter_.convert(utf8, out);
+  void convertText(std::string_view utf8, OutputBuffer& out) override {
+    converted_.clear();
+    converter_.convert(utf8, converted_);
+    out.append(converted_);
   }
   void writeBytes(std::string_view bytes) override;
   void afterFlush() override;
-  [[nodiscard]] bool keyBuffered() const override { return inputNext_ < inputEnd_; }
-  int nextKey(int waitMs) override;
+  int readInput(char* buffer, std::size_t capacity, int waitMs) override;
   [[nodiscard]] WindowSize windowSize() const override;
   bool windowChanged() override;
   void writePagerPrompt(bool show) override;
@@ -171,12 +171,9 @@ class PosixTerminal final : public BufferedTerminal {
   bool escapes_;
   bool screenNeverBlocks_;
   bool sigpipeCaught_ = false;
-  bool inputEnded_ = false;
   CharsetConverter converter_;
-  sigset_t waitMask_{};  // the mask the program started with: signals come in only here
-  std::array<char, kReadChunk> input_{};
-  std::size_t inputNext_ = 0;
-  std::size_t inputEnd_ = 0;
+  std::string converted_;  // a piece of text in the screen's set
+  sigset_t waitMask_{};    // the mask the program started with: signals come in only here
 };
 
 PosixTerminal::PosixTerminal()
@@ -185,6 +182,7 @@ PosixTerminal::PosixTerminal()
       escapes_(!dumbTerminal()),
       screenNeverBlocks_(neverBlocks(STDOUT_FILENO)),
       converter_(localeCodeset()) {
+  convertsText(converter_.active());
   gSignal = 0;
   gResumed = 0;
   if (keyboardIsTerminal_ && tcgetattr(STDIN_FILENO, &gSaved) != 0) {
@@ -243,10 +241,10 @@ PosixTerminal::~PosixTerminal() {
 
 void PosixTerminal::clearScreen() {
   if (!screenIsTerminal_) {
-    output() += '\f';
+    output().append('\f');
     return;
   }
-  output() += escapes_ ? "\x1b[H\x1b[2J" : "\n";
+  output().append(escapes_ ? "\x1b[H\x1b[2J" : "\n");
   screenCleared(escapes_);
 }
 
@@ -327,13 +325,7 @@ void PosixTerminal::writeBytes(std::string_view bytes) {
   }
 }
 
-int PosixTerminal::nextKey(int waitMs) {
-  if (inputNext_ < inputEnd_) {
-    return static_cast<unsigned char>(input_[inputNext_++]);
-  }
-  if (inputEnded_) {
-    return kEndOfInput;
-  }
+int PosixTerminal::readInput(char* buffer, std::size_t capacity, int waitMs) {
   gResumed = 0;
   const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
   for (;;) {
@@ -354,11 +346,9 @@ int PosixTerminal::nextKey(int waitMs) {
     }
     // From a terminal no more than one byte: what the line does not need
     // stays for the shell.
-    const ssize_t got = read(STDIN_FILENO, input_.data(), keyboardIsTerminal_ ? 1 : input_.size());
+    const ssize_t got = read(STDIN_FILENO, buffer, keyboardIsTerminal_ ? 1 : capacity);
     if (got > 0) {
-      inputNext_ = 1;
-      inputEnd_ = static_cast<std::size_t>(got);
-      return static_cast<unsigned char>(input_[0]);
+      return static_cast<int>(got);
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       continue;
@@ -366,7 +356,6 @@ int PosixTerminal::nextKey(int waitMs) {
     if (keyboardIsTerminal_) {
       throwStop(SIGHUP);  // a terminal only ends when it is closed
     }
-    inputEnded_ = true;
     return kEndOfInput;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "console/keys.h"
@@ -38,6 +39,11 @@ class Terminal {
 
   // Program text, UTF-8; converted to the screen's character set.
   virtual void writeText(std::string_view utf8) = 0;
+  // Where `size` bytes of program text can be laid out in place when they
+  // go to the screen as they are; then textWritten(end). Null where the text
+  // has to take writeText (it is converted, or paged).
+  virtual char* textSpace(std::size_t /*size*/) { return nullptr; }
+  virtual void textWritten(const char* /*end*/) {}
   // Echo of keys, written as they came.
   virtual void writeEcho(std::string_view keys) = 0;
   virtual void clearScreen() = 0;

@@ -2,7 +2,9 @@
 // touches the console.
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,10 +110,9 @@ class WindowsTerminal final : public BufferedTerminal {
   void writeError(std::string_view message) override;
 
  private:
-  void convertText(std::string_view utf8, std::string& out) override { out += utf8; }
+  void convertText(std::string_view utf8, OutputBuffer& out) override { out.append(utf8); }
   void writeBytes(std::string_view bytes) override;
-  [[nodiscard]] bool keyBuffered() const override { return pendingNext_ < pending_.size(); }
-  int nextKey(int waitMs) override;
+  int readInput(char* buffer, std::size_t capacity, int waitMs) override;
   [[nodiscard]] WindowSize windowSize() const override;
   bool windowChanged() override;
   void writePagerPrompt(bool show) override;
@@ -142,6 +143,7 @@ WindowsTerminal::WindowsTerminal()
       keyboardIsConsole_(isConsole(input_)),
       screenIsConsole_(isConsole(output_)),
       errorIsConsole_(isConsole(error_)) {
+  convertsText(false);
   inputIsPipe_ = !keyboardIsConsole_ && GetFileType(input_) == FILE_TYPE_PIPE;
   gInterrupted = 0;
   gInterruptEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -184,7 +186,7 @@ void WindowsTerminal::writeBytes(std::string_view bytes) {
   }
 }
 
-int WindowsTerminal::nextKey(int waitMs) {
+int WindowsTerminal::readInput(char* buffer, std::size_t capacity, int waitMs) {
   checkInterrupt();
   if (pendingNext_ == pending_.size()) {
     pending_.clear();
@@ -195,7 +197,10 @@ int WindowsTerminal::nextKey(int waitMs) {
       return inputEnded_ ? kEndOfInput : kNoKey;
     }
   }
-  return static_cast<unsigned char>(pending_[pendingNext_++]);
+  const std::size_t size = std::min(capacity, pending_.size() - pendingNext_);
+  std::memcpy(buffer, pending_.data() + pendingNext_, size);
+  pendingNext_ += size;
+  return static_cast<int>(size);
 }
 
 // Key events into UTF-8 bytes. A console key event is a whole key, never
@@ -291,7 +296,7 @@ bool WindowsTerminal::readStream() {
 
 void WindowsTerminal::clearScreen() {
   if (!screenIsConsole_) {
-    output() += '\f';
+    output().append('\f');
     return;
   }
   flush();

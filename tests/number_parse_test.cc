@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+
 #include <optional>
 
 namespace meldrok {
@@ -78,6 +83,52 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{".e1", std::nullopt}, RealCase{"1.2.3", std::nullopt},
         RealCase{"inf", std::nullopt}, RealCase{"nan", std::nullopt},
         RealCase{"0x10", std::nullopt}, RealCase{"$10", std::nullopt}, RealCase{"1e-0063", 1e-63}));
+
+}  // namespace
+}  // namespace meldrok
+
+namespace meldrok {
+namespace {
+
+// Tokens of every shape the grammar has, many at the edges of the exact
+// fast path (2^53, 10^22, folded powers): the value must be strtod's, bit
+// for bit.
+TEST(ParseRealRule, AgreesWithStrtod) {
+  std::mt19937_64 random(53);
+  std::uniform_int_distribution<int> length(1, 20);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> exponent(-63, 63);
+  std::uniform_int_distribution<int> shape(0, 3);
+  for (int i = 0; i < 100000; ++i) {
+    std::string token;
+    const int wholeDigits = length(random) - 1;
+    for (int d = 0; d < wholeDigits; ++d) {
+      token += static_cast<char>('0' + digit(random));
+    }
+    const int form = shape(random);
+    if (form >= 1) {
+      token += '.';
+      const int fractionDigits = length(random) - (wholeDigits == 0 ? 0 : 1);
+      for (int d = 0; d < fractionDigits; ++d) {
+        token += static_cast<char>('0' + digit(random));
+      }
+    }
+    if (form >= 2) {
+      token += 'e' + std::to_string(exponent(random));
+    }
+    if (token.find_first_of("0123456789") == std::string::npos) {
+      continue;
+    }
+    const double expected = std::strtod(token.c_str(), nullptr);
+    const std::optional<double> got = parseReal(token);
+    if (!(expected <= 1.7e38)) {
+      ASSERT_FALSE(got.has_value()) << token;
+      continue;
+    }
+    ASSERT_TRUE(got.has_value()) << token;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected)) << token;
+  }
+}
 
 }  // namespace
 }  // namespace meldrok
