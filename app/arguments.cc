@@ -3,29 +3,54 @@
 #include <string_view>
 
 namespace meldrok {
+namespace {
+
+Invocation refused(const std::string& problem) {
+  Invocation invocation;
+  invocation.request = Request::unknownArgument;
+  invocation.problem = "meldrok: " + problem + "; справка: meldrok --help";
+  return invocation;
+}
+
+}  // namespace
 
 Invocation readArguments(std::span<const char* const> arguments) {
   Invocation invocation;
-  for (const char* argument : arguments) {
-    const std::string_view text(argument);
-    Request request = Request::unknownArgument;
-    if (text == "--help") {
+  bool report = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view text(arguments[i]);
+    Request request = Request::dialogue;
+    if (text == "--help" || text == "-h") {
       request = Request::help;
     } else if (text == "--version") {
       request = Request::version;
-    }
-    if (request == Request::unknownArgument) {
-      return {Request::unknownArgument, std::string(text)};
+    } else if (text == "--report" || text.starts_with("--report=")) {
+      std::string_view path = text.substr(std::string_view("--report").size());
+      if (path.empty()) {
+        if (i + 1 == arguments.size()) {
+          return refused("после --report нужно имя файла отчета");
+        }
+        path = arguments[++i];
+      } else {
+        path.remove_prefix(1);  // the '='
+      }
+      if (path.empty()) {
+        return refused("после --report нужно имя файла отчета");
+      }
+      if (report) {
+        return refused("--report можно задать только один раз");
+      }
+      report = true;
+      invocation.report = std::string(path);
+      continue;
+    } else {
+      return refused("неизвестный аргумент '" + std::string(text) + "'");
     }
     if (invocation.request == Request::dialogue) {
       invocation.request = request;
     }
   }
   return invocation;
-}
-
-std::string unknownArgumentText(const std::string& argument) {
-  return "meldrok: неизвестный аргумент '" + argument + "'; справка: meldrok --help";
 }
 
 }  // namespace meldrok

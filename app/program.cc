@@ -37,7 +37,7 @@ void writeClosingScreen(Console& console) {
 }  // namespace
 
 void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
-                Console& console) {
+                CalculationLog& log, Console& console) {
   writeTitleScreen(console);
   console.pause();
   console.clearScreen();
@@ -45,17 +45,19 @@ void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState&
   if (loads.continueFlag == 0) {
     return;
   }
+  log.dialogueCompleted = true;
   fillCatalogue(catalogue);
   if (loads.method >= 1 && loads.method <= 3) {
-    selectProfileByMoment(loads, catalogue, selection, console);
+    selectProfileByMoment(loads, catalogue, selection, log, console);
   }
   if (loads.method >= 2 && loads.method <= 3) {
-    checkShearStress(loads, catalogue, selection, console);
+    checkShearStress(loads, catalogue, selection, log, console);
   }
   if (loads.method == 3) {
-    checkUnfavourableSections(loads, catalogue, selection, console);
+    checkUnfavourableSections(loads, catalogue, selection, log, console);
   }
   console.clearScreen();
+  log.closingScreen = true;
   writeClosingScreen(console);
   console.pause();
 }
@@ -74,8 +76,9 @@ void reportEnd(const RunTimeError& error, Console& console) {
 }
 
 int runProgramReported(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
-                       Console& console) {
-  return runReported(console, [&] { runProgram(loads, catalogue, selection, console); });
+                       CalculationLog& log, Console& console) {
+  return runReported(console, [&] { runProgram(loads, catalogue, selection, log, console); })
+      .status;
 }
 
 }  // namespace meldrok

@@ -1,37 +1,48 @@
 #pragma once
 
+#include <string>
+
 #include "catalogue/catalogue.h"
 #include "catalogue/selection.h"
+#include "checks/calculation_log.h"
 #include "checks/design_loads.h"
 #include "console/console.h"
+#include "console/run_time_error.h"
 
 namespace meldrok {
 
 // One calculation: the title, the dialogue, the methods the chosen number
 // calls for and the closing screen. Throws RunTimeError when it ends early.
 void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
-                Console& console);
+                CalculationLog& log, Console& console);
+
+// How a run ended: its exit status, and for an early end the signal or the
+// run-time error message.
+struct RunEnding {
+  int status = 0;
+  int signalNumber = 0;
+  std::string message;
+};
 
 // The one report of a run that ended early: the run-time error message on
 // standard error, or "^C" on the screen for Ctrl+C (a signal ends silently).
 void reportEnd(const RunTimeError& error, Console& console);
 
-// Runs `body` and flushes the screen: 0, or the code of the run-time error
-// that ended it, reported.
+// Runs `body` and flushes the screen; an early end is reported.
 template <typename Body>
-int runReported(Console& console, Body&& body) {
+RunEnding runReported(Console& console, Body&& body) {
   try {
     body();
     console.flush();
-    return 0;
+    return {};
   } catch (const RunTimeError& error) {
     reportEnd(error, console);
-    return error.code();
+    return {error.code(), error.signalNumber(), error.message()};
   }
 }
 
 // runProgram, reported. Gives the exit status.
 int runProgramReported(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
-                       Console& console);
+                       CalculationLog& log, Console& console);
 
 }  // namespace meldrok

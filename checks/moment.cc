@@ -7,7 +7,7 @@
 namespace meldrok {
 
 void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& catalogue,
-                           SelectionState& selection, Console& console) {
+                           SelectionState& selection, CalculationLog& log, Console& console) {
   console.clearScreen();
   const Real W = loads.Mmax / allowableStress;  // 10^-3 m³
   const Real requiredWy = W * 1000;             // cm³
@@ -33,6 +33,7 @@ void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& cat
   } else {
     takeProfile(selection, catalogue, catalogue.profileCount, trunc(requiredWy / largestWy) + 1);
   }
+  log.announced(selection.profileIndex, selection.beamCount);
   announceProfile(ListingForm::firstChoice, catalogue, selection, console);
   listProfile(ListingForm::firstChoice, selection, console);
 
@@ -43,6 +44,7 @@ void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& cat
       "\n\n        Максимальное нормальное напряжение в точке 1\n\n"
       "Smax={4.1}*10^3/ {4.0}",
       loads.Mmax, selection.Wy);
+  log.bending(Smax);
   printBeamCount(console, selection.beamCount, "*10^-6= ", "*10^-6/ {2.0} = ");
   console.print("{4.1} МПа <160 МПа\n\nУсловие прочности выполнено.\n\n", Smax);
   pressEnter(console);

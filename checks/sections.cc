@@ -91,7 +91,7 @@ Real junctionDesignStress(Real S3, Real t3) {
 }
 
 void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue& catalogue,
-                               SelectionState& selection, Console& console) {
+                               SelectionState& selection, CalculationLog& log, Console& console) {
   console.clearScreen();
   console.print("Проверяем прочность балки в сечених с неблагоприятными сочетаниями М и Q.\n");
   // A count left out of range by a dialogue that ended early checks no more
@@ -102,6 +102,7 @@ void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue&
     const Real M = loads.M.at(static_cast<std::size_t>(i - 1));
     const Real Q = loads.Q.at(static_cast<std::size_t>(i - 1));
     JunctionStress stress = printSectionLines(i, M, Q, selection, Sy1, console);
+    log.section(i, stress.S3, stress.t3, stress.Sp);
     if (stress.Sp > allowableStress) {
       printDesignStress(stress, console);
       console.print(
@@ -109,6 +110,8 @@ void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue&
       pressEnter(console);
       console.clearScreen();
       stress = reselectProfileForSection(M, Q, catalogue, selection, Sy1);
+      log.announced(selection.profileIndex, selection.beamCount);
+      log.section(i, stress.S3, stress.t3, stress.Sp);
       showReselection(catalogue, selection, console);
     }
     console.print("\nРасчетное напряжение по третьей теории прочности:\n\n");

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/selection.h"
+#include "checks/calculation_log.h"
 #include "checks/design_loads.h"
 #include "console/console.h"
 
@@ -21,6 +22,6 @@ Real junctionDesignStress(Real S3, Real t3);
 
 // Method 3: checks each typed section and replaces the choice when one fails.
 void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue& catalogue,
-                               SelectionState& selection, Console& console);
+                               SelectionState& selection, CalculationLog& log, Console& console);
 
 }  // namespace meldrok

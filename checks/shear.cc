@@ -47,10 +47,11 @@ ShearStress reselectProfileForShear(const DesignLoads& loads, const ProfileCatal
 }
 
 void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogue,
-                      SelectionState& selection, Console& console) {
+                      SelectionState& selection, CalculationLog& log, Console& console) {
   console.clearScreen();
   ShearStress stress =
       shearStressAtAxis(loads.Qmax, selection.Sy0, selection.bz, selection.Iy, selection.beamCount);
+  log.shear(stress.t2, stress.Sp);
   if (stress.Sp > allowableStress) {
     printShearCheck(false, loads, selection, stress, console);
     console.print(
@@ -60,6 +61,8 @@ void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogu
     pressEnter(console);
     console.clearScreen();
     stress = reselectProfileForShear(loads, catalogue, selection);
+    log.announced(selection.profileIndex, selection.beamCount);
+    log.shear(stress.t2, stress.Sp);
     showReselection(catalogue, selection, console);
   }
   printShearCheck(true, loads, selection, stress, console);

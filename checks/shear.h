@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/selection.h"
+#include "checks/calculation_log.h"
 #include "checks/design_loads.h"
 #include "console/console.h"
 
@@ -24,6 +25,6 @@ ShearStress reselectProfileForShear(const DesignLoads& loads, const ProfileCatal
 // Methods 2 and 3: checks the current choice for shear and replaces it when
 // it fails.
 void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogue,
-                      SelectionState& selection, Console& console);
+                      SelectionState& selection, CalculationLog& log, Console& console);
 
 }  // namespace meldrok

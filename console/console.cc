@@ -37,13 +37,20 @@ char* layOut(char* out, std::span<const FormatPiece> pieces, const double* value
 void Console::printPieces(std::span<const FormatPiece> pieces, const double* values,
                           std::size_t maxSize) {
   if (char* out = terminal_.textSpace(maxSize); out != nullptr) {
-    terminal_.textWritten(layOut(out, pieces, values));
+    const char* end = layOut(out, pieces, values);
+    if (recorder_ != nullptr) {
+      recorder_->text(std::string_view(out, static_cast<std::size_t>(end - out)));
+    }
+    terminal_.textWritten(end);
     return;
   }
   scratch_.resize(maxSize);
   const char* end = layOut(scratch_.data(), pieces, values);
-  terminal_.writeText(
-      std::string_view(scratch_.data(), static_cast<std::size_t>(end - scratch_.data())));
+  const std::string_view text(scratch_.data(), static_cast<std::size_t>(end - scratch_.data()));
+  if (recorder_ != nullptr) {
+    recorder_->text(text);
+  }
+  terminal_.writeText(text);
 }
 
 std::int16_t Console::readInteger() {
@@ -63,7 +70,7 @@ Real Console::readReal() {
 }
 
 void Console::pause() {
-  readLine();
+  readLine(true);
   pos_ = editor_.line().size();
 }
 
@@ -73,7 +80,7 @@ std::string_view Console::nextToken() {
     if (pos_ != std::string::npos) {
       break;
     }
-    if (!readLine()) {
+    if (!readLine(false)) {
       throw RunTimeError(kInvalidNumber);
     }
     pos_ = 0;
@@ -87,7 +94,7 @@ std::string_view Console::nextToken() {
 
 // One line from the keyboard; false when the input has ended. A live
 // keyboard sees its keys echoed as they come, a script the finished line.
-bool Console::readLine() {
+bool Console::readLine(bool pause) {
   const bool live = terminal_.liveKeyboard();
   editor_.start(terminal_.column(), terminal_.width(), live);
   for (;;) {
@@ -108,6 +115,9 @@ bool Console::readLine() {
     } else {
       terminal_.writeEcho(editor_.line());
       terminal_.writeEcho("\n");
+    }
+    if (recorder_ != nullptr) {
+      recorder_->lineRead(editor_.line(), pause);
     }
     return true;
   }

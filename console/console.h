@@ -11,6 +11,7 @@
 #include "console/line_editor.h"
 #include "console/real.h"
 #include "console/screen_format.h"
+#include "console/session_recorder.h"
 #include "console/terminal.h"
 
 namespace meldrok {
@@ -18,9 +19,16 @@ namespace meldrok {
 // The console operations every screen and answer goes through.
 class Console {
  public:
-  explicit Console(Terminal& terminal) : terminal_(terminal), editor_(terminal.utf8Keys()) {}
+  // `recorder`, when given, takes down everything the screens show.
+  explicit Console(Terminal& terminal, SessionRecorder* recorder = nullptr)
+      : terminal_(terminal), recorder_(recorder), editor_(terminal.utf8Keys()) {}
 
-  void clearScreen() { terminal_.clearScreen(); }
+  void clearScreen() {
+    terminal_.clearScreen();
+    if (recorder_ != nullptr) {
+      recorder_->cleared();
+    }
+  }
 
   // Screen text as it appears, "\n" ending a line, with its numbers in the
   // placeholders: console.print("Smax={4.1} МПа\n", Smax).
@@ -51,10 +59,11 @@ class Console {
   static double valueOf(Integer value) { return static_cast<double>(value); }
 
   void printPieces(std::span<const FormatPiece> pieces, const double* values, std::size_t maxSize);
-  bool readLine();
+  bool readLine(bool pause);
   std::string_view nextToken();
 
   Terminal& terminal_;
+  SessionRecorder* recorder_;
   LineEditor editor_;
   std::size_t pos_ = 0;  // where the next number is looked for in the last line
   std::string scratch_;  // text laid out before it is converted or paged

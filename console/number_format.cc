@@ -46,9 +46,9 @@ constexpr std::array<Wide, 39> kPowers = [] {
 // Two decimal digits at a time.
 constexpr std::array<char, 200> kPairs = [] {
   std::array<char, 200> p{};
-  for (int i = 0; i < 100; ++i) {
-    p.at(static_cast<std::size_t>(2 * i)) = static_cast<char>('0' + i / 10);
-    p.at(static_cast<std::size_t>(2 * i + 1)) = static_cast<char>('0' + i % 10);
+  for (std::size_t i = 0; i < 100; ++i) {
+    p.at(2 * i) = static_cast<char>('0' + i / 10);
+    p.at(2 * i + 1) = static_cast<char>('0' + i % 10);
   }
   return p;
 }();

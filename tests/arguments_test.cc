@@ -36,7 +36,7 @@ TEST(Arguments, AnythingElseIsRefusedWithoutADialogue) {
     std::vector<std::string> arguments;
     std::string named;
   } cases[] = {
-      {{"-h"}, "-h"},
+      {{"-x"}, "-x"},
       {{"report.txt"}, "report.txt"},
       {{"--help", "extra"}, "extra"},
       {{""}, ""},

@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DesignLoads loads;
   ProfileCatalogue catalogue;
   SelectionState selection;
-  const int status = runProgramReported(loads, catalogue, selection, console);
+  CalculationLog log;
+  const int status = runProgramReported(loads, catalogue, selection, log, console);
   if (status == 0) {
     checkResult(loads, catalogue, selection);
   } else {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "checks/design_loads.h"
+#include "console/real.h"
+
+namespace meldrok {
+
+// The stresses of one section at point 3 (the junction of flange and web).
+struct SectionStress {
+  int section = 0;  // 1..10
+  Real S3, t3, Sp;
+};
+
+// A profile the run announced, and what the screens computed with it.
+struct CheckedProfile {
+  std::int16_t row = 0;
+  Real beamCount;
+  bool bending = false;  // point 1: Smax
+  Real Smax;
+  bool shear = false;  // point 2: t2 and its design stress
+  Real t2, Sp;
+  std::size_t sectionCount = 0;  // point 3, in the order computed
+  std::array<SectionStress, kMaxSections> sections{};
+};
+
+// What a calculation shows, kept for its report: every profile announced
+// (the first choice and each re-selection, at most one per check) with the
+// values the screens computed for it, in the order of the screens.
+struct CalculationLog {
+  static constexpr std::size_t kMostProfiles = 2 + kMaxSections;
+
+  bool dialogueCompleted = false;  // the loads were accepted; the methods ran
+  bool closingScreen = false;      // the run reached its last screen
+  std::size_t profileCount = 0;
+  std::array<CheckedProfile, kMostProfiles> profiles{};
+
+  void announced(std::int16_t row, Real beamCount) {
+    if (profileCount < profiles.size()) {
+      CheckedProfile& profile = profiles.at(profileCount++);
+      profile = CheckedProfile{};
+      profile.row = row;
+      profile.beamCount = beamCount;
+    }
+  }
+  // The profile the values computed now belong to.
+  CheckedProfile* current() { return profileCount == 0 ? nullptr : &profiles.at(profileCount - 1); }
+  void bending(Real Smax) {
+    if (CheckedProfile* p = current()) {
+      p->bending = true;
+      p->Smax = Smax;
+    }
+  }
+  void shear(Real t2, Real Sp) {
+    if (CheckedProfile* p = current()) {
+      p->shear = true;
+      p->t2 = t2;
+      p->Sp = Sp;
+    }
+  }
+  void section(int i, Real S3, Real t3, Real Sp) {
+    if (CheckedProfile* p = current(); p != nullptr && p->sectionCount < p->sections.size()) {
+      p->sections.at(p->sectionCount++) = SectionStress{i, S3, t3, Sp};
+    }
+  }
+};
+
+}  // namespace meldrok

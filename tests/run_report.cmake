@@ -1,0 +1,30 @@
+# The report option of the Windows build under Wine: `--report NAME.txt`
+# holds exactly the transcript of CASE, and `--report NAME.html` a page that
+# begins as HTML does and holds the screens' text.
+get_filename_component(name ${CASE} NAME)
+foreach(kind txt html)
+  set(report ${WORK}/${name}.${kind})
+  file(REMOVE ${report})
+  execute_process(
+    COMMAND ${EMULATOR} ${PROGRAM} --report ${report}
+    INPUT_FILE ${CASE}.in
+    OUTPUT_VARIABLE out
+    RESULT_VARIABLE status
+    TIMEOUT 60)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${report})
+    message(FATAL_ERROR "--report ${kind}: status ${status}, report made: no")
+  endif()
+  file(READ ${report} text)
+  file(READ ${CASE}.out want)
+  if(kind STREQUAL "txt" AND NOT text STREQUAL want)
+    message(FATAL_ERROR "the text report differs from ${CASE}.out")
+  endif()
+  if(kind STREQUAL "html")
+    string(FIND "${text}" "<!DOCTYPE html>" doctype)
+    string(FIND "${text}" "Подобран двутавр N=36" screen)
+    string(FIND "${text}" "<svg" drawing)
+    if(NOT doctype EQUAL 0 OR screen LESS 0 OR drawing LESS 0)
+      message(FATAL_ERROR "the page misses its doctype, a screen or a drawing")
+    endif()
+  endif()
+endforeach()
