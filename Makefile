@@ -9,7 +9,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLA
 WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 
-.PHONY: help all run test install package windows windows-test clean
+.PHONY: help all run test install package windows windows-package windows-test clean
 
 help:  ## this list
 	@echo "make run            build the program only and start it"
@@ -18,7 +18,8 @@ help:  ## this list
 	@echo "make install        install the stripped program and manual pages into PREFIX ($(PREFIX))"
 	@echo "make package        the Debian package, $(BUILD)/meldrok_1.0_amd64.deb"
 	@echo "make windows        meldrok.exe, cross-built into build-windows/"
-	@echo "make windows-test   its unit tests and transcripts under Wine"
+	@echo "make windows-package  build-windows/meldrok-1.0-win64.zip: the .exe, README, licence"
+	@echo "make windows-test   its unit tests, transcripts and package under Wine"
 	@echo "make clean          remove the build folders"
 	@echo "Variables: BUILD ($(BUILD)), PREFIX, JOBS ($(JOBS)), CMAKE_FLAGS"
 
@@ -50,7 +51,10 @@ windows:
 	@$(WINDOWS_CONFIGURE)
 	@cmake --build build-windows -j $(JOBS)
 
-windows-test: windows
+windows-package: windows
+	@cmake --build build-windows --target windows_package
+
+windows-test: windows-package
 	@tests/wine_ctest.sh build-windows
 
 clean:
