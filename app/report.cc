@@ -392,6 +392,18 @@ void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const Chec
   point(pointX, axis, "2", 6, -5);
   point(x0 + (width + webWidth) / 2, y0 + thick, "3", 5, 14);
 
+  // A stress diagram: its shape over the height and its axis, named.
+  const auto diagram = [&](std::string_view kind, const std::string& points, std::string_view fill,
+                           std::string_view stroke, double x, std::string_view symbol) {
+    html.empty("polygon", {{"class", kind},
+                           {"points", points},
+                           {"fill", fill},
+                           {"fill-opacity", "0.75"},
+                           {"stroke", stroke}});
+    line(x, y0 - 10, x, y0 + height + 10, false, false);
+    label(x, y0 - 16, symbol, "middle");
+  };
+
   // Normal stress: linear over the height, the largest at the outer fibres.
   std::string normal;
   for (const auto& [x, y] : {std::pair{xs, y0},
@@ -401,13 +413,7 @@ void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const Chec
                              {xs, y0 + height}}) {
     addPoint(normal, x, y);
   }
-  html.empty("polygon", {{"class", "normal-stress"},
-                         {"points", normal},
-                         {"fill", kNormal},
-                         {"fill-opacity", "0.75"},
-                         {"stroke", "#8c2f1b"}});
-  line(xs, y0 - 10, xs, y0 + height + 10, false, false);
-  label(xs, y0 - 16, "σ", "middle");
+  diagram("normal-stress", normal, kNormal, "#8c2f1b", xs, "σ");
 
   // Shear stress: small in the flanges, a jump where the web begins, a
   // parabola in the web with its top at the neutral axis.
@@ -421,28 +427,21 @@ void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const Chec
   const auto add = [&](double y, double tau) {
     addPoint(shape, xt + span * tau / top, axis - y * scale);
   };
-  constexpr int kSteps = 8;
-  for (int i = 0; i <= kSteps; ++i) {
-    const double y = half - flange * i / kSteps;
-    add(y, (half * half - y * y) / 2);
-  }
-  constexpr int kWebSteps = 40;
-  for (int i = 0; i <= kWebSteps; ++i) {
-    const double y = inner - 2 * inner * i / kWebSteps;
-    add(y, shearShape(y * (1 - 1e-12), h, b, web, flange));
-  }
-  for (int i = 0; i <= kSteps; ++i) {
-    const double y = -inner - flange * i / kSteps;
-    add(y, (half * half - y * y) / 2);
-  }
+  // Each part sampled from its upper edge down to its lower one, edges
+  // included: the two points at a junction make the jump.
+  const auto part = [&](double upper, double lower, int steps, auto tau) {
+    for (int i = 0; i <= steps; ++i) {
+      const double y = upper - (upper - lower) * i / steps;
+      add(y, tau(y));
+    }
+  };
+  const auto inFlange = [half](double y) { return (half * half - y * y) / 2; };
+  const auto inWeb = [&](double y) { return shearShape(y * (1 - 1e-12), h, b, web, flange); };
+  part(half, inner, 8, inFlange);
+  part(inner, -inner, 40, inWeb);
+  part(-inner, -half, 8, inFlange);
   addPoint(shape, xt, y0 + height);
-  html.empty("polygon", {{"class", "shear-stress"},
-                         {"points", shape},
-                         {"fill", kShear},
-                         {"fill-opacity", "0.75"},
-                         {"stroke", "#1f5e3a"}});
-  line(xt, y0 - 10, xt, y0 + height + 10, false, false);
-  label(xt, y0 - 16, "τ", "middle");
+  diagram("shear-stress", shape, kShear, "#1f5e3a", xt, "τ");
 
   // The values computed, each with a leader to its point's level.
   for (std::size_t i = 0; i < values.size(); ++i) {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "console/powers.h"
+
 namespace meldrok {
 namespace {
 
@@ -17,31 +19,9 @@ __extension__ using Wide = unsigned __int128;
 constexpr int kRounded = 12;  // significant digits of the first rounding
 constexpr int kShown = 11;    // the most significant digits written
 
-constexpr Wide power10(int n) {
-  Wide p = 1;
-  for (int i = 0; i < n; ++i) {
-    p *= 10;
-  }
-  return p;
-}
-
-constexpr std::array<std::uint64_t, 28> kFives = [] {
-  std::array<std::uint64_t, 28> p{};
-  std::uint64_t v = 1;
-  for (auto& five : p) {
-    five = v;
-    v *= 5;
-  }
-  return p;
-}();
-
-constexpr std::array<Wide, 39> kPowers = [] {
-  std::array<Wide, 39> p{};
-  for (int i = 0; i < 39; ++i) {
-    p.at(static_cast<std::size_t>(i)) = power10(i);
-  }
-  return p;
-}();
+constexpr auto kFives = powersOf<std::uint64_t, 28>(5);
+constexpr auto kPowers = powersOf<Wide, 39>(10);
+constexpr auto kSmallPowers = powersOf<std::uint64_t, 13>(10);
 
 // Two decimal digits at a time.
 constexpr std::array<char, 200> kPairs = [] {
@@ -230,15 +210,7 @@ Rounded roundedFromExpansion(double magnitude) {
 
 namespace {
 
-constexpr std::array<std::uint64_t, 13> kSmallPowers = [] {
-  std::array<std::uint64_t, 13> p{};
-  std::uint64_t v = 1;
-  for (auto& power : p) {
-    power = v;
-    v *= 10;
-  }
-  return p;
-}();
+
 
 // Writes the `count` digits of `value` (below 10^count) ending at `end`.
 void writeDigits(char* end, std::uint64_t value, int count) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/powers.h"
 #include "console/real.h"
 
 namespace meldrok {
@@ -37,15 +38,7 @@ bool takeSign(std::string_view& token) {
   return false;
 }
 
-constexpr std::array<std::uint64_t, 16> kWholePowers = [] {
-  std::array<std::uint64_t, 16> p{};
-  std::uint64_t v = 1;
-  for (auto& power : p) {
-    power = v;
-    v *= 10;
-  }
-  return p;
-}();
+constexpr auto kWholePowers = powersOf<std::uint64_t, 16>(10);
 
 // Powers of ten that a double holds exactly.
 constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

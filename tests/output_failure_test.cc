@@ -132,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                       return Screen{[] {
                         int p[2];
-                        pipe(p);
+                        if (pipe(p) != 0) {
+                          _exit(127);
+                        }
                         close(p[0]);
                         dup2(p[1], STDOUT_FILENO);
                         close(p[1]);

@@ -23,6 +23,8 @@ using std::chrono::milliseconds;
 
 class PtySession : public testing::Test {
  protected:
+  static constexpr const char* kMenuPrompt = "Введите номер выбранного способа - ";
+
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
@@ -68,6 +70,14 @@ class PtySession : public testing::Test {
     }
     close(master_);
     close(slave_);
+  }
+
+  // Starts the program and takes it past its title screen to the menu.
+  void startAtTheMenu(const char* term = "TERM=xterm") {
+    start(false, term);
+    ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+    type("\r");
+    ASSERT_TRUE(waitFor(kMenuPrompt));
   }
 
   // Reads the screen until `text` has appeared in it; false after 5 s.
@@ -131,8 +141,6 @@ class PtySession : public testing::Test {
     EXPECT_EQ(std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc), 0);
   }
 
-  static constexpr const char* kMenuPrompt = "Введите номер выбранного способа - ";
-
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;
@@ -142,10 +150,7 @@ class PtySession : public testing::Test {
 };
 
 TEST_F(PtySession, EditsTheLineLiveAndRestoresTheTerminal) {
-  start();
-  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
-  type("\r");
-  ASSERT_TRUE(waitFor(kMenuPrompt));
+  ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
   EXPECT_NE(screen_.find("\x1b[H\x1b[2J"), std::string::npos);
   // 9, Backspace, x, a lone Esc, an arrow key (ignored), Tab (ignored), 1.
   type("9\x7fx");
@@ -167,10 +172,7 @@ TEST_F(PtySession, EditsTheLineLiveAndRestoresTheTerminal) {
 }
 
 TEST_F(PtySession, CtrlCEndsWith255AndRestoresTheTerminal) {
-  start();
-  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
-  type("\r");
-  ASSERT_TRUE(waitFor(kMenuPrompt));
+  ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
   type("12");
   ASSERT_TRUE(waitFor(std::string(kMenuPrompt) + "12"));
   type("\x03");
@@ -180,10 +182,7 @@ TEST_F(PtySession, CtrlCEndsWith255AndRestoresTheTerminal) {
 }
 
 TEST_F(PtySession, UnreadableNumberRestoresTheTerminal) {
-  start();
-  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
-  type("\r");
-  ASSERT_TRUE(waitFor(kMenuPrompt));
+  ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
   type("3abc\r");
   EXPECT_EQ(exitStatus(), 106);
   EXPECT_NE(screen_.find("Runtime error 106 at "), std::string::npos);
@@ -199,20 +198,14 @@ TEST_F(PtySession, TerminationSignalEndsTheRunAndRestoresTheTerminal) {
 }
 
 TEST_F(PtySession, CtrlBackslashEndsWith131AndRestoresTheTerminal) {
-  start();
-  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
-  type("\r");
-  ASSERT_TRUE(waitFor(kMenuPrompt));
+  ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
   type("\x1c");
   EXPECT_EQ(exitStatus(), 128 + SIGQUIT);
   expectSettingsRestored();
 }
 
 TEST_F(PtySession, HangUpEndsWith129) {
-  start();
-  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
-  type("\r");
-  ASSERT_TRUE(waitFor(kMenuPrompt));
+  ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
   close(master_);
   master_ = -1;
   EXPECT_EQ(exitStatus(), 128 + SIGHUP);
@@ -235,10 +228,7 @@ TEST_F(PtySession, EnterEndsAKeySequenceCutShort) {
 // (The program's process group has no shell here, so the stop itself is
 // discarded by the system; the resumption is what is seen.)
 TEST_F(PtySession, ResumedReadShowsThePromptAndTheLineAgain) {
-  start();
-  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
-  type("\r");
-  ASSERT_TRUE(waitFor(kMenuPrompt));
+  ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
   type("12");
   ASSERT_TRUE(waitFor(std::string(kMenuPrompt) + "12"));
   type("\x1a");
@@ -252,10 +242,7 @@ TEST_F(PtySession, ResumedReadShowsThePromptAndTheLineAgain) {
 
 // TERM=dumb: no escape sequence, not even for clearing or rubbing out.
 TEST_F(PtySession, DumbTerminalGetsNoEscapeSequences) {
-  start(false, "TERM=dumb");
-  ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
-  type("\r");
-  ASSERT_TRUE(waitFor(kMenuPrompt));
+  ASSERT_NO_FATAL_FAILURE(startAtTheMenu("TERM=dumb"));
   type(
       "9\x7f"
       "1\r");

@@ -15,6 +15,8 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zlib
 
+from report_check import Checks, make_report
+
 PROGRAM, WORK = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 BROWSER = os.environ.get("CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
 missing = [tool for tool, found in (("chromium", BROWSER), ("pdfinfo", shutil.which("pdfinfo")),
@@ -93,26 +95,18 @@ def count_near(rows, step, colour, tolerance=12):
     return count
 
 
-failures = 0
+check = Checks()
 
 
-def check(condition, message):
-    global failures
-    if not condition:
-        failures += 1
-        print("FAIL " + message)
-
-
-def make_report(name, keys):
-    page = os.path.join(WORK, name + ".html")
-    subprocess.run([PROGRAM, "--report", page], input=keys.encode(), capture_output=True,
-                   env={"LC_ALL": "C.UTF-8"}, timeout=20, check=True)
-    return page
+def page_of(name, keys):
+    path, result = make_report(PROGRAM, WORK, name, keys)
+    assert result.returncode == 0, result.stderr
+    return path
 
 
 # The drawing of a short report, at a phone's width (the page fits it) and
 # at a desk's; pictures at half scale, which is plenty to see them.
-short = "file://" + make_report("browser-method1", "\n1\n100\n\n\n\n")
+short = "file://" + page_of("browser-method1", "\n1\n100\n\n\n\n")
 for width, height in ((390, 2600), (1000, 1600)):
     picture = os.path.join(WORK, "browser-%d.png" % width)
     chromium("--screenshot=" + picture, "--window-size=%d,%d" % (width, height),
@@ -127,7 +121,7 @@ for width, height in ((390, 2600), (1000, 1600)):
     check(all(p == (255, 255, 255) for p in right), "%d px wide: wider than the window" % width)
 
 # A4, and every screen block on one page, for a long report.
-page = make_report("browser-method3", "\n3\n200\n300\n3\n60\n100\n200\n300\n10\n5\n" + "\n" * 20)
+page = page_of("browser-method3", "\n3\n200\n300\n3\n60\n100\n200\n300\n10\n5\n" + "\n" * 20)
 url = "file://" + page
 pdf = os.path.join(WORK, "browser.pdf")
 chromium("--no-pdf-header-footer", "--print-to-pdf=" + pdf, url)
@@ -160,5 +154,5 @@ for pre in root.iter(X + "pre"):
     check(end >= 0, "block split across pages: %r ... %r" % (first, last))
     position = (page_number, max(end, start) + 1)
 
-print("browser: %d pages, %d failures" % (pages, failures))
-sys.exit(1 if failures else 0)
+print("browser: %d pages, %d failures" % (pages, check.failures))
+sys.exit(1 if check.failures else 0)

@@ -11,6 +11,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+from report_check import Checks, make_report, run
+
 PROGRAM, WORK = os.path.abspath(sys.argv[1]), sys.argv[2]
 os.makedirs(WORK, exist_ok=True)
 X = "{http://www.w3.org/1999/xhtml}"
@@ -28,11 +30,6 @@ CATALOGUE = {
     "55": (55, 18, 11, 16.5), "60": (60, 19, 12, 17.8),
 }
 PROMPTS = ("Жмите <ENTER>", "Для продолжения нажмите <ENTER>")
-
-
-def run(keys, *arguments):
-    return subprocess.run([PROGRAM, *arguments], input=keys.encode(), capture_output=True,
-                          env={"LC_ALL": "C.UTF-8"}, timeout=20)
 
 
 def expected_screens(transcript):
@@ -61,20 +58,12 @@ def expected_screens(transcript):
     return kept
 
 
-failures = 0
-
-
-def check(condition, message):
-    global failures
-    if not condition:
-        failures += 1
-        print("FAIL " + message)
+check = Checks()
 
 
 def report(name, keys):
-    path = os.path.join(WORK, name + ".html")
-    piped = run(keys)
-    reported = run(keys, "--report", path)
+    piped = run(PROGRAM, keys)
+    path, reported = make_report(PROGRAM, WORK, name, keys)
     check(reported.stdout == piped.stdout, name + ": the screen changed with --report")
     check(reported.returncode == piped.returncode, name + ": another status with --report")
     with open(path, "rb") as f:
@@ -191,5 +180,5 @@ for name, keys in sessions.items():
         check(len(endings) == 1, name + ": how the run ended")
         check(body.find(".//" + X + "table[@class='summary']") is None, name + ": a summary")
 
-print("report pages: %d failures" % failures)
-sys.exit(1 if failures else 0)
+print("report pages: %d failures" % check.failures)
+sys.exit(1 if check.failures else 0)

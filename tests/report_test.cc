@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -51,6 +52,26 @@ class ReportFolder : public testing::Test {
 
 ProcessResult run(const std::string& input, const std::vector<std::string>& arguments = {}) {
   return runProcess(MELDROK_BINARY, input, {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10), arguments);
+}
+
+// Starts the program with `--report file`, its standard input and output the
+// descriptors given; `inChild` sets up the rest just before it starts.
+pid_t startReporting(
+    const fs::path& file, int input, int output, const std::function<void()>& inChild = [] {}) {
+  const std::string report = file.string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    inChild();
+    char* argv[] = {const_cast<char*>(MELDROK_BINARY), const_cast<char*>("--report"),
+                    const_cast<char*>(report.c_str()), nullptr};
+    char locale[] = "LC_ALL=C.UTF-8";
+    char* env[] = {locale, nullptr};
+    execve(MELDROK_BINARY, argv, env);
+    _exit(127);
+  }
+  return pid;
 }
 
 struct Session {
@@ -116,22 +137,11 @@ TEST_F(ReportFolder, SignalPutsTheReportInPlace) {
   int output[2];
   ASSERT_EQ(pipe(input), 0);
   ASSERT_EQ(pipe(output), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(input[0], STDIN_FILENO);
-    dup2(output[1], STDOUT_FILENO);
-    close(input[0]);
-    close(input[1]);
-    close(output[0]);
-    close(output[1]);
-    const std::string report = file.string();
-    char* argv[] = {const_cast<char*>(MELDROK_BINARY), const_cast<char*>("--report"),
-                    const_cast<char*>(report.c_str()), nullptr};
-    char locale[] = "LC_ALL=C.UTF-8";
-    char* env[] = {locale, nullptr};
-    execve(MELDROK_BINARY, argv, env);
-    _exit(127);
-  }
+  const pid_t pid = startReporting(file, input[0], output[1], [&] {
+    for (const int fd : {input[0], input[1], output[0], output[1]}) {
+      close(fd);
+    }
+  });
   close(input[0]);
   close(output[1]);
   const std::string keys = "\n1\n";
@@ -162,27 +172,19 @@ TEST_F(ReportFolder, RunTimeErrorIsTheReportsLastLine) {
 // The report's file cannot grow: run-time error 101, and no half a report.
 TEST_F(ReportFolder, FailedWriteIsRunTimeError101) {
   const fs::path file = folder_ / "limited.txt";
-  const pid_t pid = fork();
-  if (pid == 0) {
+  const std::string input = tenSections();
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(write(keys[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(keys[1]);
+  const int null = open("/dev/null", O_WRONLY);
+  const pid_t pid = startReporting(file, keys[0], null, [] {
     const rlimit limit{2000, 2000};
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_IGN);  // the write itself fails (EFBIG)
-    const std::string input = tenSections();
-    int keys[2];
-    pipe(keys);
-    write(keys[1], input.data(), input.size());
-    close(keys[1]);
-    dup2(keys[0], STDIN_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    const std::string report = file.string();
-    char* argv[] = {const_cast<char*>(MELDROK_BINARY), const_cast<char*>("--report"),
-                    const_cast<char*>(report.c_str()), nullptr};
-    char locale[] = "LC_ALL=C.UTF-8";
-    char* env[] = {locale, nullptr};
-    execve(MELDROK_BINARY, argv, env);
-    _exit(127);
-  }
+  });
+  close(keys[0]);
+  close(null);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));

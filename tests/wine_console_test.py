@@ -66,6 +66,30 @@ class Session:
         raise AssertionError("did not end")
 
 
+def at_the_menu(rows=25):
+    """A session taken past its title screen."""
+    session = Session(rows)
+    session.wait_for("Для начала работы нажмите <Enter>")
+    session.type(b"\r")
+    session.wait_for("Введите номер выбранного способа")
+    return session
+
+
+def method1_for_100(session):
+    """From the moment's prompt to the screen of the chosen profile."""
+    session.wait_for("в кНм:")
+    session.type(b"100\r")
+    session.wait_for("Для продолжения нажмите <ENTER>")
+    session.type(b"\r")
+
+
+def closing(session):
+    """The closing screen and its Enter: the exit status."""
+    session.wait_for("ВСЕ!!!")
+    session.type(b"\r")
+    return session.status()
+
+
 def check(condition, message, session):
     if not condition:
         raise AssertionError(message + "\n" + screen_text(session.raw)[-2000:])
@@ -73,56 +97,38 @@ def check(condition, message, session):
 
 # A whole method-1 session with the editing keys: 9, Backspace, x, Esc
 # (the line is cleared), an arrow key and Tab (ignored), then 1.
-s = Session()
-s.wait_for("Для начала работы нажмите <Enter>")
-s.type(b"\r")
-s.wait_for("Введите номер выбранного способа")
+s = at_the_menu()
 s.type(b"9\x7fx")
 s.read(0.3)
 s.type(b"\x1b")
 s.read(0.5)
 s.type(b"\x1b[A\t1\r")
-s.wait_for("в кНм:")
-s.type(b"100\r")
-s.wait_for("Для продолжения нажмите <ENTER>")
-s.type(b"\r")
+method1_for_100(s)
 s.wait_for("134.6")
 s.type(b"\r")
-s.wait_for("ВСЕ!!!")
-s.type(b"\r")
-status = s.status()
+status = closing(s)
 check(status == 0, "exit status %d, not 0" % status, s)
 check("Подобран двутавр N=36" in screen_text(s.raw), "no profile 36", s)
 
 # Ctrl+C while a line is being typed.
-s = Session()
-s.wait_for("Для начала работы нажмите <Enter>")
-s.type(b"\r")
-s.wait_for("Введите номер выбранного способа")
+s = at_the_menu()
 s.type(b"12")
 s.read(0.5)
 s.type(b"\x03")
 status = s.status()
 check(status == 255, "exit status %d, not 255" % status, s)
 check("^C" in screen_text(s.raw), "no ^C", s)
+
 # A window of 24 rows: the pager stops before the chosen profile would
 # scroll away, and a key goes on.
-s = Session(rows=24)
-s.wait_for("Для начала работы нажмите <Enter>")
-s.type(b"\r")
-s.wait_for("Введите номер выбранного способа")
+s = at_the_menu(rows=24)
 s.type(b"1\r")
-s.wait_for("в кНм:")
-s.type(b"100\r")
-s.wait_for("Для продолжения нажмите <ENTER>")
-s.type(b"\r")
+method1_for_100(s)
 s.wait_for("--Далее--")
 check("Жмите <ENTER>" not in screen_text(s.raw).split("--Далее--")[-1], "no stop before", s)
 s.type(b" ")
 s.wait_for("Жмите <ENTER>")
 s.type(b"\r")
-s.wait_for("ВСЕ!!!")
-s.type(b"\r")
-status = s.status()
+status = closing(s)
 check(status == 0, "exit status %d, not 0" % status, s)
 print("console sessions passed")
