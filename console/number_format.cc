@@ -210,8 +210,6 @@ Rounded roundedFromExpansion(double magnitude) {
 
 namespace {
 
-
-
 // Writes the `count` digits of `value` (below 10^count) ending at `end`.
 void writeDigits(char* end, std::uint64_t value, int count) {
   for (; count >= 2; count -= 2) {
