@@ -234,9 +234,13 @@ char* fill(char* out, char c, int count) {
   return out + std::max(count, 0);
 }
 
+// At most 12 digits, from within the first 12 of a block of 32.
 char* copyDigits(char* out, const char* from, int count) {
-  std::memcpy(out, from, kBlock);  // at most 12 digits, from a block of 16
-  return out + std::max(count, 0);
+  if (count <= 0) {
+    return out;
+  }
+  std::memcpy(out, from, kBlock);
+  return out + count;
 }
 
 }  // namespace
@@ -283,7 +287,7 @@ char* writeReal(char* out, double value, int width, int decimals) {
   if (negative) {
     *out++ = '-';
   }
-  char digits[kBlock] = {};
+  char digits[2 * kBlock] = {};
   writeDigits(digits + keep, kept, keep);
   if (whole <= 0) {
     *out++ = '0';
