@@ -234,12 +234,13 @@ char* fill(char* out, char c, int count) {
   return out + std::max(count, 0);
 }
 
-// At most 12 digits, from within the first 12 of a block of 32.
-char* copyDigits(char* out, const char* from, int count) {
+// Digits `from` to `from + count` (at most 12 digits, within the first 12 of
+// a block of 32).
+char* copyDigits(char* out, const char (&digits)[2 * kBlock], int from, int count) {
   if (count <= 0) {
     return out;
   }
-  std::memcpy(out, from, kBlock);
+  std::memcpy(out, &digits[from], kBlock);
   return out + count;
 }
 
@@ -292,7 +293,7 @@ char* writeReal(char* out, double value, int width, int decimals) {
   if (whole <= 0) {
     *out++ = '0';
   } else {
-    out = copyDigits(out, digits, std::min(keep, whole));
+    out = copyDigits(out, digits, 0, std::min(keep, whole));
     out = fill(out, '0', whole - keep);
   }
   if (decimals > 0) {
@@ -300,7 +301,7 @@ char* writeReal(char* out, double value, int width, int decimals) {
     const int leading = std::min(-whole, decimals);  // zeros before the first digit
     out = fill(out, '0', leading);
     const int from = std::max(whole, 0);
-    out = copyDigits(out, digits + from, keep - from);
+    out = copyDigits(out, digits, from, keep - from);
     out = fill(out, '0', decimals - std::max(leading, 0) - std::max(keep - from, 0));
   }
   return out;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/powers.h"
 #include "console/real.h"
@@ -76,12 +77,15 @@ double decimalValue(std::string_view token, std::string_view whole, std::string_
     return power >= 0 ? m * kExactPowers.at(static_cast<std::size_t>(power))
                       : m / kExactPowers.at(static_cast<std::size_t>(-power));
   }
+  // strtod wants the end marked; a line holds at most 126 characters, so
+  // the copy fits in place but for a token from elsewhere.
   std::array<char, 160> text{};
-  if (token.size() >= text.size()) {
-    return kRealMax * 2;  // longer than any line: out of range
+  if (token.size() < text.size()) {
+    std::memcpy(text.data(), token.data(), token.size());
+    return std::strtod(text.data(), nullptr);
   }
-  std::memcpy(text.data(), token.data(), token.size());
-  return std::strtod(text.data(), nullptr);
+  const std::string copy(token);
+  return std::strtod(copy.c_str(), nullptr);
 }
 
 }  // namespace
