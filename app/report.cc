@@ -8,12 +8,23 @@
 #include <vector>
 
 #include "app/html_writer.h"
+#include "checks/moment.h"
 #include "checks/sections.h"
 #include "checks/shear.h"
 #include "console/number_format.h"
 #include "console/run_time_error.h"
 
 namespace meldrok {
+
+// Takes down the session, and writes what is left into the file before
+// it is put in place.
+class Report::Recorder : public SessionRecorder {
+ public:
+  virtual void finish(ReportFile& file, const DesignLoads& loads, const ProfileCatalogue& catalogue,
+                      const CalculationLog& log, const RunEnding& ending, std::time_t started) = 0;
+};
+
+namespace {
 
 // One line of a screen: its text and, where a line was read at its end,
 // the answer typed.
@@ -23,94 +34,86 @@ struct ScreenLine {
   bool answered = false;
 };
 
-// Takes down the session: the plain transcript straight into the file, or
-// for the page the screens kept as lines.
-class Report::Recorder : public SessionRecorder {
+// The plain transcript, straight into the file as the session goes.
+class TranscriptRecorder final : public Report::Recorder {
  public:
-  Recorder(ReportFile& file, bool screens) : file_(file), screens_(screens) {
-    pages_.emplace_back();  // the title screen, before the first clearing
+  explicit TranscriptRecorder(ReportFile& file) : file_(file) {}
+
+  void text(std::string_view utf8) override { write(utf8); }
+  void cleared() override { write("\f"); }
+  void lineRead(std::string_view line, bool /*pause*/) override {
+    write(line);
+    write("\n");
+  }
+  void finish(ReportFile& /*file*/, const DesignLoads& /*loads*/,
+              const ProfileCatalogue& /*catalogue*/, const CalculationLog& /*log*/,
+              const RunEnding& /*ending*/, std::time_t /*started*/) override {
+    flush();
   }
 
-  void text(std::string_view utf8) override {
-    if (!screens_) {
-      transcript(utf8);
-      return;
+ private:
+  void write(std::string_view bytes) {
+    buffer_ += bytes;
+    if (buffer_.size() >= 16384) {
+      flush();
     }
+  }
+  void flush() {
+    file_.write(buffer_);
+    buffer_.clear();
+  }
+
+  ReportFile& file_;
+  std::string buffer_;
+};
+
+// The screens kept as lines, for the page written at the end.
+class ScreenRecorder final : public Report::Recorder {
+ public:
+  ScreenRecorder() { pages_.emplace_back(); }  // the title screen, before the first clearing
+
+  void text(std::string_view utf8) override {
     for (;;) {
       const std::size_t end = utf8.find('\n');
       partial_ += utf8.substr(0, end);
       if (end == std::string_view::npos) {
         return;
       }
-      pages_.back().push_back({std::move(partial_), {}, false});
-      partial_.clear();
+      endPartial();
       utf8.remove_prefix(end + 1);
     }
   }
 
   void cleared() override {
-    if (!screens_) {
-      transcript("\f");
-      return;
+    if (!partial_.empty()) {
+      endPartial();
     }
-    endPartial();
     pages_.emplace_back();
   }
 
   void lineRead(std::string_view line, bool pause) override {
-    if (!screens_) {
-      transcript(line);
-      transcript("\n");
-      return;
+    if (!pause) {
+      pages_.back().push_back({std::move(partial_), std::string(line), true});
+      partial_.clear();
+    } else if (!partial_.empty()) {
+      partial_.clear();  // "Жмите <ENTER>" and the like are left out,
+    } else if (!pages_.back().empty()) {
+      pages_.back().pop_back();  // and so is what ended them
     }
-    if (pause) {
-      // "Жмите <ENTER>" and the like are left out, and so is what ended them.
-      if (!partial_.empty()) {
-        partial_.clear();
-      } else if (!pages_.back().empty()) {
-        pages_.back().pop_back();
-      }
-      return;
-    }
-    pages_.back().push_back({std::move(partial_), std::string(line), true});
+  }
+
+  void finish(ReportFile& file, const DesignLoads& loads, const ProfileCatalogue& catalogue,
+              const CalculationLog& log, const RunEnding& ending, std::time_t started) override;
+
+ private:
+  void endPartial() {
+    pages_.back().push_back({std::move(partial_), {}, false});
     partial_.clear();
   }
 
-  [[nodiscard]] bool screens() const { return screens_; }
-
-  // The transcript so far goes out (at the end, or when it is long).
-  void flush() {
-    file_.write(buffer_);
-    buffer_.clear();
-  }
-
-  std::vector<std::vector<ScreenLine>>& pages() {
-    endPartial();
-    return pages_;
-  }
-
- private:
-  void transcript(std::string_view bytes) {
-    buffer_ += bytes;
-    if (buffer_.size() >= 16384) {
-      flush();
-    }
-  }
-  void endPartial() {
-    if (!partial_.empty()) {
-      pages_.back().push_back({std::move(partial_), {}, false});
-      partial_.clear();
-    }
-  }
-
-  ReportFile& file_;
-  bool screens_;
-  std::string buffer_;
   std::vector<std::vector<ScreenLine>> pages_;
   std::string partial_;
 };
-
-namespace {
 
 // Colours of the drawings (a test looks for them in the rendered page).
 constexpr std::string_view kSteel = "#4f79a8";
@@ -159,7 +162,7 @@ std::string loadText(Real value) {
 
 std::string designation(const BeamProfile& profile) {
   std::string text = number(profile.number, 0);
-  if (profile.number != trunc(profile.number)) {
+  if (isVariantA(profile)) {
     text += 'a';
   }
   return text;
@@ -489,8 +492,7 @@ std::vector<SummaryRow> summaryRows(const DesignLoads& loads, const ProfileCatal
     }
     rows.push_back(std::move(row));
   };
-  add("Изгиб, точка 1: Smax",
-      [&] { return n == 1 ? loads.Mmax / p.Wy * 1000 : loads.Mmax / n / p.Wy * 1000; });
+  add("Изгиб, точка 1: Smax", [&] { return maxNormalStress(loads.Mmax, p.Wy, n); });
   if (loads.method >= 2) {
     add("Сдвиг, точка 2: Sp",
         [&] { return shearStressAtAxis(loads.Qmax, p.Sy0, p.bz, p.Iy, n).Sp; });
@@ -499,12 +501,8 @@ std::vector<SummaryRow> summaryRows(const DesignLoads& loads, const ProfileCatal
     const int sections = std::clamp<int>(loads.sectionCount, 0, kMaxSections);
     for (int i = 0; i < sections; ++i) {
       const auto at = static_cast<std::size_t>(i);
-      add("Сечение " + std::to_string(i + 1) + ", точка 3: Sp", [&] {
-        const Real S3 = normalStressAtJunction(loads.M.at(at), p.Iy, p.h, p.t, n);
-        const Real t3 =
-            shearStressAtJunction(loads.Q.at(at), flangeStaticMoment(p.b, p.h, p.t), p.bz, p.Iy, n);
-        return junctionDesignStress(S3, t3);
-      });
+      add("Сечение " + std::to_string(i + 1) + ", точка 3: Sp",
+          [&] { return junctionStressOf(loads.M.at(at), loads.Q.at(at), p, n).Sp; });
     }
   }
   return rows;
@@ -556,6 +554,48 @@ std::string endingText(const DesignLoads& loads, const RunEnding& ending) {
   return "Расчет прерван ошибкой выполнения: " + ending.message;
 }
 
+void ScreenRecorder::finish(ReportFile& file, const DesignLoads& loads,
+                            const ProfileCatalogue& catalogue, const CalculationLog& log,
+                            const RunEnding& ending, std::time_t started) {
+  if (!partial_.empty()) {
+    endPartial();
+  }
+  HtmlWriter html;
+  html.raw("<!DOCTYPE html>\n");
+  html.open("html",
+            {{"xmlns", "http://www.w3.org/1999/xhtml"}, {"lang", "ru"}, {"xml:lang", "ru"}});
+  html.open("head");
+  html.empty("meta", {{"charset", "utf-8"}});
+  html.empty("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
+  html.element("title", "MELDROK 1.0: подбор сечения двутавровой балки");
+  html.open("style").raw(kStyle).close("style");
+  html.close("head");
+  html.open("body");
+  html.open("header");
+  html.element("h1", "MELDROK 1.0: подбор сечения двутавровой балки");
+  html.element("p", "Расчет выполнен " + localTime(started) + ".", {{"class", "when"}});
+  if (log.dialogueCompleted) {
+    html.element("p", std::string("Способ подбора: ") + methodName(loads.method) + ".");
+    writeLoads(html, loads);
+  }
+  html.close("header");
+  writeScreens(html, pages_, log);
+  if (log.profileCount > 0) {
+    html.element("h2", "Сечения");
+    for (std::size_t i = 0; i < log.profileCount; ++i) {
+      drawProfile(html, catalogue, log.profiles.at(i), i);
+    }
+  }
+  if (log.closingScreen && log.profileCount > 0) {
+    writeSummary(html, loads, catalogue, log);
+  }
+  if (const std::string text = endingText(loads, ending); !text.empty()) {
+    html.element("p", text, {{"class", "ending"}});
+  }
+  html.close("body").close("html").raw("\n");
+  file.write(html.str());
+}
+
 }  // namespace
 
 Report::Report() = default;
@@ -577,7 +617,11 @@ bool Report::open(const std::string& path, std::string& reason) {
   if (!file_.open(path, reason)) {
     return false;
   }
-  recorder_ = std::make_unique<Recorder>(file_, wantsHtml(path));
+  if (wantsHtml(path)) {
+    recorder_ = std::make_unique<ScreenRecorder>();
+  } else {
+    recorder_ = std::make_unique<TranscriptRecorder>(file_);
+  }
   started_ = std::time(nullptr);
   return true;
 }
@@ -588,46 +632,7 @@ SessionRecorder& Report::recorder() {
 
 void Report::finish(const DesignLoads& loads, const ProfileCatalogue& catalogue,
                     const CalculationLog& log, const RunEnding& ending) {
-  Recorder& recorder = *recorder_;
-  if (!recorder.screens()) {
-    recorder.flush();
-    file_.keep();
-    return;
-  }
-  HtmlWriter html;
-  html.raw("<!DOCTYPE html>\n");
-  html.open("html",
-            {{"xmlns", "http://www.w3.org/1999/xhtml"}, {"lang", "ru"}, {"xml:lang", "ru"}});
-  html.open("head");
-  html.empty("meta", {{"charset", "utf-8"}});
-  html.empty("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
-  html.element("title", "MELDROK 1.0: подбор сечения двутавровой балки");
-  html.open("style").raw(kStyle).close("style");
-  html.close("head");
-  html.open("body");
-  html.open("header");
-  html.element("h1", "MELDROK 1.0: подбор сечения двутавровой балки");
-  html.element("p", "Расчет выполнен " + localTime(started_) + ".", {{"class", "when"}});
-  if (log.dialogueCompleted) {
-    html.element("p", std::string("Способ подбора: ") + methodName(loads.method) + ".");
-    writeLoads(html, loads);
-  }
-  html.close("header");
-  writeScreens(html, recorder.pages(), log);
-  if (log.profileCount > 0) {
-    html.element("h2", "Сечения");
-    for (std::size_t i = 0; i < log.profileCount; ++i) {
-      drawProfile(html, catalogue, log.profiles.at(i), i);
-    }
-  }
-  if (log.closingScreen && log.profileCount > 0) {
-    writeSummary(html, loads, catalogue, log);
-  }
-  if (const std::string text = endingText(loads, ending); !text.empty()) {
-    html.element("p", text, {{"class", "ending"}});
-  }
-  html.close("body").close("html").raw("\n");
-  file_.write(html.str());
+  recorder_->finish(file_, loads, catalogue, log, ending, started_);
   file_.keep();
 }
 

@@ -40,9 +40,9 @@ class Report {
   // A FILE name that asks for the HTML page.
   static bool wantsHtml(const std::string& path);
 
- private:
-  class Recorder;
+  class Recorder;  // the transcript's or the page's, in report.cc
 
+ private:
   ReportFile file_;
   std::unique_ptr<Recorder> recorder_;
   std::time_t started_ = 0;

@@ -14,6 +14,11 @@ struct BeamProfile {
   Real number, h, b, area, Wy, Wz, Iy, Iz, Sy0, bz, t;
 };
 
+// An "a" profile: its number has a fraction (.4) that no designation shows.
+inline bool isVariantA(const BeamProfile& profile) {
+  return profile.number != trunc(profile.number);
+}
+
 inline constexpr std::int16_t kProfileRows = 23;
 
 // Rows 1..profileCount in ascending order of size; row r at index r - 1.

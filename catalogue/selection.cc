@@ -18,13 +18,13 @@ void takeProfile(SelectionState& selection, const ProfileCatalogue& catalogue, s
 
 void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection, int width,
                       Console& console) {
-  const Real number = catalogue.row(selection.profileIndex).number;
+  const BeamProfile& profile = catalogue.row(selection.profileIndex);
   if (width == 2) {
-    console.print("{2.0}", number);
+    console.print("{2.0}", profile.number);
   } else {
-    console.print("{3.0}", number);
+    console.print("{3.0}", profile.number);
   }
-  if (number != trunc(number)) {
+  if (isVariantA(profile)) {
     console.print("a");
   }
 }

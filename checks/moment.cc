@@ -6,6 +6,10 @@
 
 namespace meldrok {
 
+Real maxNormalStress(Real Mmax, Real Wy, Real beamCount) {
+  return beamCount == 1 ? Mmax / Wy * 1000 : Mmax / beamCount / Wy * 1000;
+}
+
 void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& catalogue,
                            SelectionState& selection, CalculationLog& log, Console& console) {
   console.clearScreen();
@@ -37,9 +41,7 @@ void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& cat
   announceProfile(ListingForm::firstChoice, catalogue, selection, console);
   listProfile(ListingForm::firstChoice, selection, console);
 
-  const Real Smax = selection.beamCount == 1
-                        ? loads.Mmax / selection.Wy * 1000
-                        : loads.Mmax / selection.beamCount / selection.Wy * 1000;
+  const Real Smax = maxNormalStress(loads.Mmax, selection.Wy, selection.beamCount);
   console.print(
       "\n\n        Максимальное нормальное напряжение в точке 1\n\n"
       "Smax={4.1}*10^3/ {4.0}",

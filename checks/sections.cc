@@ -48,21 +48,13 @@ JunctionStress printSectionLines(int i, Real M, Real Q, const SelectionState& se
 // takes them as the choice, updates Sy1 and gives that row's stresses.
 JunctionStress reselectProfileForSection(Real M, Real Q, const ProfileCatalogue& catalogue,
                                          SelectionState& selection, Real& Sy1) {
-  const auto stressOf = [&](int row, Real beamCount, Real& flangeMoment) {
-    const BeamProfile& p = catalogue.row(row);
-    JunctionStress stress;
-    stress.S3 = normalStressAtJunction(M, p.Iy, p.h, p.t, beamCount);
-    flangeMoment = flangeStaticMoment(p.b, p.h, p.t);
-    stress.t3 = shearStressAtJunction(Q, flangeMoment, p.bz, p.Iy, beamCount);
-    stress.Sp = junctionDesignStress(stress.S3, stress.t3);
-    return stress;
-  };
   const BeamChoice choice = searchBeamCount(selection.beamCount, [&](int row, Real beamCount) {
-    Real flangeMoment;
-    return stressOf(row, beamCount, flangeMoment).Sp;
+    return junctionStressOf(M, Q, catalogue.row(row), beamCount).Sp;
   });
   takeProfile(selection, catalogue, choice.row, choice.beamCount);
-  return stressOf(choice.row, choice.beamCount, Sy1);
+  const BeamProfile& p = catalogue.row(choice.row);
+  Sy1 = flangeStaticMoment(p.b, p.h, p.t);
+  return junctionStressOf(M, Q, p, choice.beamCount);
 }
 
 }  // namespace
@@ -88,6 +80,15 @@ Real junctionDesignStress(Real S3, Real t3) {
   const Real shearPart = 4 * t3 * t3;
   const Real normalPart = S3 * S3;
   return sqrt(normalPart + shearPart);
+}
+
+JunctionStress junctionStressOf(Real M, Real Q, const BeamProfile& p, Real beamCount) {
+  JunctionStress stress;
+  stress.S3 = normalStressAtJunction(M, p.Iy, p.h, p.t, beamCount);
+  const Real Sy1 = flangeStaticMoment(p.b, p.h, p.t);
+  stress.t3 = shearStressAtJunction(Q, Sy1, p.bz, p.Iy, beamCount);
+  stress.Sp = junctionDesignStress(stress.S3, stress.t3);
+  return stress;
 }
 
 void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue& catalogue,

@@ -1,6 +1,7 @@
 #include "console/buffered_terminal.h"
 
 #include "console/keys.h"
+#include "console/run_time_error.h"
 
 namespace meldrok {
 namespace {
@@ -25,13 +26,7 @@ BufferedTerminal::BufferedTerminal()
 
 int BufferedTerminal::column() const {
   // Where the characters of the current line not yet counted leave it.
-  const int at = rows_.column();
-  const int width = rows_.columns();
-  if (!paging_ || width == 0 || lineChars_ == 0) {
-    return at;
-  }
-  const auto n = static_cast<long long>(lineChars_);
-  return static_cast<int>(((at == width ? 0 : at) + n - 1) % width + 1);
+  return paging_ ? rows_.columnAfter(lineChars_) : rows_.column();
 }
 
 int BufferedTerminal::width() const {
@@ -165,6 +160,18 @@ void BufferedTerminal::flush() {
   afterFlush();
 }
 
+void BufferedTerminal::writeError(std::string_view message) {
+  try {
+    flush();
+  } catch (const RunTimeError&) {
+    dropOutput();  // the report goes out all the same
+  }
+  OutputBuffer line(message.size() + 1);
+  convertText(message, line);
+  line.append('\n');
+  writeErrorBytes(line.view());
+}
+
 void BufferedTerminal::startPaging(bool cursorKeys) {
   paging_ = true;
   cursorKeys_ = cursorKeys;
@@ -254,13 +261,9 @@ void BufferedTerminal::page(std::size_t lineStart) {
       rows_.write(0, true);
       continue;
     }
-    for (;;) {
-      const Key key = keys.feed(byte);
+    keys.feed(byte, [&done](const Key& key) {
       done = done || key.kind == Key::Kind::character || key.kind == Key::Kind::enter;
-      if (!key.again) {
-        break;
-      }
-    }
+    });
   }
   writePagerPrompt(false);
 }

@@ -26,6 +26,7 @@ class BufferedTerminal : public Terminal {
   void textWritten(const char* end) override;
   void writeEcho(std::string_view keys) override;
   void flush() override;
+  void writeError(std::string_view message) override;
 
  protected:
   struct WindowSize {
@@ -40,9 +41,6 @@ class BufferedTerminal : public Terminal {
   void convertsText(bool converts) { converts_ = converts; }
   // The screen was cleared, or a line end stood in for the clearing.
   void screenCleared(bool blank);
-  // Output failed: nothing more is written (the report goes to standard error).
-  void dropOutput();
-  [[nodiscard]] bool outputDropped() const { return dropped_; }
   // Text already converted, appended as it is.
   OutputBuffer& output() { return out_; }
   // Writes bytes at once, past the buffer; a failure drops all later output.
@@ -52,6 +50,8 @@ class BufferedTerminal : public Terminal {
   virtual void convertText(std::string_view utf8, OutputBuffer& out) = 0;
   // Writes all of `bytes`, or throws RunTimeError.
   virtual void writeBytes(std::string_view bytes) = 0;
+  // Writes `bytes` to standard error as far as it can; never fails.
+  virtual void writeErrorBytes(std::string_view bytes) = 0;
   // Called after every flush (a moment to take in pending signals).
   virtual void afterFlush() {}
   // Key bytes from the system into `buffer`: how many (at least 1), or
@@ -66,6 +66,8 @@ class BufferedTerminal : public Terminal {
 
  private:
   int takeKey(int waitMs);
+  // Output failed: nothing more is written (a report still goes out).
+  void dropOutput();
   void endOfLine();
   void commitPartialLine();
   void page(std::size_t lineStart);

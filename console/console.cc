@@ -20,12 +20,9 @@ char* layOut(char* out, std::span<const FormatPiece> pieces, const double* value
       continue;
     }
     const double value = *values++;
-    if (piece.kind == FormatPiece::Kind::real) {
-      out = writeReal(out, value, piece.width, piece.decimals);
-    } else {
-      char* const start = out;
-      out = padToWidth(start, writeIntegerText(out, static_cast<long long>(value)), piece.width);
-    }
+    out = piece.kind == FormatPiece::Kind::real
+              ? writeReal(out, value, piece.width, piece.decimals)
+              : writeInteger(out, static_cast<long long>(value), piece.width);
   }
   return out;
 }
@@ -36,21 +33,22 @@ char* layOut(char* out, std::span<const FormatPiece> pieces, const double* value
 // otherwise laid out first and handed over whole.
 void Console::printPieces(std::span<const FormatPiece> pieces, const double* values,
                           std::size_t maxSize) {
-  if (char* out = terminal_.textSpace(maxSize); out != nullptr) {
-    const char* end = layOut(out, pieces, values);
-    if (recorder_ != nullptr) {
-      recorder_->text(std::string_view(out, static_cast<std::size_t>(end - out)));
-    }
-    terminal_.textWritten(end);
-    return;
+  char* out = terminal_.textSpace(maxSize);
+  const bool inPlace = out != nullptr;
+  if (!inPlace) {
+    scratch_.resize(maxSize);
+    out = scratch_.data();
   }
-  scratch_.resize(maxSize);
-  const char* end = layOut(scratch_.data(), pieces, values);
-  const std::string_view text(scratch_.data(), static_cast<std::size_t>(end - scratch_.data()));
+  const char* end = layOut(out, pieces, values);
+  const std::string_view text(out, static_cast<std::size_t>(end - out));
   if (recorder_ != nullptr) {
     recorder_->text(text);
   }
-  terminal_.writeText(text);
+  if (inPlace) {
+    terminal_.textWritten(end);
+  } else {
+    terminal_.writeText(text);
+  }
 }
 
 std::int16_t Console::readInteger() {
@@ -71,7 +69,7 @@ Real Console::readReal() {
 
 void Console::pause() {
   readLine(true);
-  pos_ = editor_.line().size();
+  skipRestOfLine();
 }
 
 std::string_view Console::nextToken() {

@@ -67,7 +67,7 @@ void KeyDecoder::reset() {
   partialNeed_ = 0;
 }
 
-Key KeyDecoder::feed(int byte) {
+Key KeyDecoder::next(int byte) {
   if (byte == kEndOfInput || byte == kNoKey) {
     // What was begun is complete as it stands: an Esc alone clears the line,
     // a sequence cut short is a key nobody acts on.

@@ -22,8 +22,9 @@ struct Key {
     ignored,    // Tab, other control keys, cursor and function keys, Alt+key
   };
   Kind kind = Kind::none;
-  std::string_view text;  // for a character; valid until the next feed
-  // The byte that ended a sequence without belonging to it: feed it again.
+  std::string_view text;  // for a character; valid until the next key
+  // The byte that ended a sequence without belonging to it counts again
+  // (the decoder's own: feed() hands it on).
   bool again = false;
 };
 
@@ -39,8 +40,19 @@ class KeyDecoder {
 
   explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
 
-  // A byte, or kNoKey when the wait asked for passed, or kEndOfInput.
-  Key feed(int byte);
+  // A byte, or kNoKey when the wait asked for passed, or kEndOfInput:
+  // `take` gets each key it completes. Mostly one or none; two where the
+  // byte ends a sequence it does not belong to and then counts itself.
+  template <typename Take>
+  void feed(int byte, Take&& take) {
+    for (;;) {
+      const Key key = next(byte);
+      take(key);
+      if (!key.again) {
+        return;
+      }
+    }
+  }
 
   // Milliseconds to wait for the next byte, or -1 for as long as it takes.
   [[nodiscard]] int waitMs() const { return state_ == State::normal ? -1 : kSequenceWaitMs; }
@@ -56,6 +68,7 @@ class KeyDecoder {
  private:
   enum class State { normal, escape, controlSequence, linuxFunctionKey };
 
+  Key next(int byte);
   Key takeNormal(unsigned char b);
   Key takeMultibyte(unsigned char lead);
 

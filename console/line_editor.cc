@@ -28,27 +28,15 @@ void LineEditor::start(int column, int width, bool echo) {
 LineEditor::Result LineEditor::feed(int key) {
   if (key >= 0x20 && key < 0x7F && keys_.idle()) {
     // The common key, taken straight: a printable character of its own.
-    if (characters_ < kMaxCharacters) {
-      line_.push_back(static_cast<char>(key));
-      ++characters_;
-      if (echo_) {
-        echoText_.push_back(static_cast<char>(key));
-        putCell();
-      }
-    }
+    const char character = static_cast<char>(key);
+    append(std::string_view(&character, 1));
     return Result::more;
   }
   if (key == kResumed) {
     redraw();
     return Result::more;
   }
-  for (;;) {
-    const Key decoded = keys_.feed(key);
-    apply(decoded);
-    if (!decoded.again) {
-      break;
-    }
-  }
+  keys_.feed(key, [this](const Key& decoded) { apply(decoded); });
   if (key == kEndOfInput && !lineDone_) {
     if (line_.empty()) {
       return Result::ended;

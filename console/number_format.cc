@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 
 #include "console/powers.h"
@@ -32,11 +33,6 @@ constexpr std::array<char, 200> kPairs = [] {
   }
   return p;
 }();
-
-// 10^j as the nearest double (exact up to 10^22).
-constexpr std::array<double, 28> kTens = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-    1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27};
 
 // x × 10^k rounded half up, exactly, for x = m × 2^q; false where the
 // integers would not hold it.
@@ -81,7 +77,7 @@ bool scaledRounded(double x, std::uint64_t m, int q, int k, Wide& result) {
     }
     // The quotient from one division of doubles is off by one at most.
     const Wide y = static_cast<Wide>(m) << t;
-    quotient = static_cast<std::uint64_t>(x / kTens.at(static_cast<std::size_t>(j)));
+    quotient = static_cast<std::uint64_t>(x / kTensAsDoubles.at(static_cast<std::size_t>(j)));
     Wide product = static_cast<Wide>(quotient) * five;
     if (product > y) {
       --quotient;
@@ -103,17 +99,30 @@ struct Rounded {
   int exponent = 0;
 };
 
+// A positive finite double as m × 2^q (subnormals with m below 2^52).
+struct Binary {
+  std::uint64_t m = 0;
+  int q = 0;
+};
+
+Binary binaryOf(double magnitude) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>(bits >> 52U);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
+  if (biased == 0) {
+    return {fraction, -1074};
+  }
+  return {fraction | (std::uint64_t{1} << 52U), biased - 1075};
+}
+
 // The exact value rounded to 12 significant digits, ties away from zero, by
 // integer arithmetic on the binary value; false outside its reach (below
 // 1e-11, subnormal, or past 1e38).
 bool roundedExactly(double magnitude, Rounded& r) {
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-  const auto biased = static_cast<int>(bits >> 52U);
-  if (biased == 0) {
-    return false;
+  const auto [m, q] = binaryOf(magnitude);
+  if (m < (std::uint64_t{1} << 52U)) {
+    return false;  // subnormal
   }
-  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52U) - 1)) | (std::uint64_t{1} << 52U);
-  const int q = biased - 1075;
   // log10(2) is 78913 / 2^18 to the precision needed; the estimate of the
   // first digit's power is exact or one too low, and a rounding up to 10^12
   // moves it one up as well.
@@ -136,11 +145,7 @@ bool roundedExactly(double magnitude, Rounded& r) {
 // decimal expansion of m × 2^q: the digits of m × 5^-q, 10^q to the unit,
 // or of m × 2^q, by long arithmetic in 32-bit limbs.
 Rounded roundedFromExpansion(double magnitude) {
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-  const auto biased = static_cast<int>(bits >> 52U);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
-  const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52U);
-  const int q = biased == 0 ? -1074 : biased - 1075;
+  const auto [m, q] = binaryOf(magnitude);
 
   std::array<std::uint32_t, 84> limb{};  // m × 5^1074 has 2547 bits
   std::size_t used = 2;
@@ -161,11 +166,7 @@ Rounded roundedFromExpansion(double magnitude) {
     multiply(std::uint32_t{1} << static_cast<unsigned>(std::min(left, 31)));
   }
   for (int left = -q; left > 0; left -= 13) {
-    std::uint32_t power = 1;
-    for (int i = 0; i < std::min(left, 13); ++i) {
-      power *= 5;
-    }
-    multiply(power);
+    multiply(static_cast<std::uint32_t>(kFives.at(static_cast<std::size_t>(std::min(left, 13)))));
   }
 
   // Its decimal digits, nine at a time from the lowest.
@@ -205,10 +206,6 @@ Rounded roundedFromExpansion(double magnitude) {
   }
   return r;
 }
-
-}  // namespace
-
-namespace {
 
 // Writes the `count` digits of `value` (below 10^count) ending at `end`.
 void writeDigits(char* end, std::uint64_t value, int count) {
@@ -307,46 +304,33 @@ char* writeReal(char* out, double value, int width, int decimals) {
   return out;
 }
 
-char* writeRealText(char* out, double value, int decimals) {
-  return writeReal(out, value, 0, decimals);
-}
-
-char* writeIntegerText(char* out, long long value) {
-  return std::to_chars(out, out + kMaxNumberText, value).ptr;
-}
-
-char* padToWidth(char* start, char* end, int width) {
-  const auto size = end - start;
-  if (size >= width) {
-    return end;
-  }
-  const auto padding = width - size;
-  std::memmove(start + padding, start, static_cast<std::size_t>(size));
-  std::memset(start, ' ', static_cast<std::size_t>(padding));
-  return end + padding;
+char* writeInteger(char* out, long long value, int width) {
+  char digits[24];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  const auto length = static_cast<int>(end - std::begin(digits));
+  out = fill(out, ' ', width - length);
+  std::memcpy(out, std::begin(digits), static_cast<std::size_t>(length));
+  return out + length;
 }
 
 namespace {
 
+// A number's text laid out by `write` into a string of its own.
 template <typename Write>
-std::string padded(int width, Write write) {
+std::string formatted(int width, Write write) {
   std::string text(kMaxNumberText + static_cast<std::size_t>(std::max(width, 0)), '\0');
-  char* end = padToWidth(text.data(), write(text.data()), width);
-  text.resize(static_cast<std::size_t>(end - text.data()));
+  text.resize(static_cast<std::size_t>(write(text.data()) - text.data()));
   return text;
 }
 
 }  // namespace
 
 std::string formatReal(double value, int width, int decimals) {
-  std::string text(kMaxNumberText + static_cast<std::size_t>(std::max(width, 0)), '\0');
-  text.resize(
-      static_cast<std::size_t>(writeReal(text.data(), value, width, decimals) - text.data()));
-  return text;
+  return formatted(width, [&](char* out) { return writeReal(out, value, width, decimals); });
 }
 
 std::string formatInteger(long long value, int width) {
-  return padded(width, [&](char* out) { return writeIntegerText(out, value); });
+  return formatted(width, [&](char* out) { return writeInteger(out, value, width); });
 }
 
 }  // namespace meldrok

@@ -12,22 +12,16 @@ inline constexpr int kMaxDecimals = 30;
 inline constexpr std::size_t kMaxNumberText = 368;
 
 // Writes a real in fixed notation with `decimals` digits after the point
-// (none and no point when 0), a minus sign first for a negative value, at
-// `out` (kMaxNumberText bytes of room); gives the end. The exact binary
-// value is rounded to 12 significant digits, then at the last decimal shown;
-// if more than 11 significant digits would then show, to 11, the rest
+// (none and no point when 0), a minus sign first for a negative value,
+// right-aligned in `width` (a longer text is written whole), at `out`
+// (kMaxNumberText bytes of room and the width); gives the end. The exact
+// binary value is rounded to 12 significant digits, then at the last decimal
+// shown; if more than 11 significant digits would then show, to 11, the rest
 // written as 0. Every rounding takes ties away from zero.
-char* writeRealText(char* out, double value, int decimals);
-// The same right-aligned in `width` (a longer text is written whole); room
-// for kMaxNumberText and the width.
 char* writeReal(char* out, double value, int width, int decimals);
 
-// A whole number in decimal, minus sign when negative.
-char* writeIntegerText(char* out, long long value);
-
-// Right-aligns the text that begins at `start` and ends at `end` in
-// `width`, moving it right; gives the new end.
-char* padToWidth(char* start, char* end, int width);
+// A whole number in decimal, minus sign when negative, aligned the same way.
+char* writeInteger(char* out, long long value, int width);
 
 // The same as strings (for tests and for text written once).
 std::string formatReal(double value, int width, int decimals);

@@ -1,9 +1,7 @@
 #include "console/number_parse.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "console/powers.h"
@@ -41,11 +39,6 @@ bool takeSign(std::string_view& token) {
 
 constexpr auto kWholePowers = powersOf<std::uint64_t, 16>(10);
 
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The value of digits `whole`.`fraction` × 10^exponent (`token` spells it).
 // Where the digits make an integer below 2^53 and the power of ten is one a
 // double holds, one multiplication or division rounds correctly (Clinger);
@@ -72,20 +65,13 @@ double decimalValue(std::string_view token, std::string_view whole, std::string_
       power = 22;
     }
   }
-  if (fits && mantissa < kExactLimit && power >= -22 && power <= 22) {
+  if (fits && power >= -22 && power <= 22) {
     const auto m = static_cast<double>(mantissa);
-    return power >= 0 ? m * kExactPowers.at(static_cast<std::size_t>(power))
-                      : m / kExactPowers.at(static_cast<std::size_t>(-power));
+    return power >= 0 ? m * kTensAsDoubles.at(static_cast<std::size_t>(power))
+                      : m / kTensAsDoubles.at(static_cast<std::size_t>(-power));
   }
-  // strtod wants the end marked; a line holds at most 126 characters, so
-  // the copy fits in place but for a token from elsewhere.
-  std::array<char, 160> text{};
-  if (token.size() < text.size()) {
-    std::memcpy(text.data(), token.data(), token.size());
-    return std::strtod(text.data(), nullptr);
-  }
-  const std::string copy(token);
-  return std::strtod(copy.c_str(), nullptr);
+  const std::string text(token);  // strtod wants the end marked
+  return std::strtod(text.c_str(), nullptr);
 }
 
 }  // namespace

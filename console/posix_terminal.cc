@@ -148,7 +148,6 @@ class PosixTerminal final : public BufferedTerminal {
   [[nodiscard]] bool liveKeyboard() const override { return keyboardIsTerminal_; }
   [[nodiscard]] bool utf8Keys() const override { return !converter_.active(); }
   void clearScreen() override;
-  void writeError(std::string_view message) override;
 
  private:
   void convertText(std::string_view utf8, OutputBuffer& out) override {
@@ -157,6 +156,7 @@ class PosixTerminal final : public BufferedTerminal {
     out.append(converted_);
   }
   void writeBytes(std::string_view bytes) override;
+  void writeErrorBytes(std::string_view bytes) override;
   void afterFlush() override;
   int readInput(char* buffer, std::size_t capacity, int waitMs) override;
   [[nodiscard]] WindowSize windowSize() const override;
@@ -248,22 +248,13 @@ void PosixTerminal::clearScreen() {
   screenCleared(escapes_);
 }
 
-void PosixTerminal::writeError(std::string_view message) {
-  try {
-    flush();
-  } catch (const RunTimeError&) {
-    dropOutput();  // the report goes out all the same
-  }
-  std::string line;
-  converter_.convert(message, line);
-  line += '\n';
-  std::string_view rest(line);
-  while (!rest.empty()) {
-    const ssize_t written = write(STDERR_FILENO, rest.data(), rest.size());
+void PosixTerminal::writeErrorBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDERR_FILENO, bytes.data(), bytes.size());
     if (written <= 0 && !(written < 0 && errno == EINTR)) {
       return;  // nowhere to report
     }
-    rest.remove_prefix(written > 0 ? static_cast<std::size_t>(written) : 0);
+    bytes.remove_prefix(written > 0 ? static_cast<std::size_t>(written) : 0);
   }
 }
 

@@ -5,17 +5,22 @@
 
 namespace meldrok {
 
-// base^0 .. base^(N - 1) of an unsigned type: the tables of exact powers the
-// number reading and writing work with.
-template <typename Unsigned, std::size_t N>
-constexpr std::array<Unsigned, N> powersOf(Unsigned base) {
-  std::array<Unsigned, N> powers{};
-  Unsigned value = 1;
-  for (Unsigned& power : powers) {
+// base^0 .. base^(N - 1): the tables of powers the number reading and
+// writing work with. Exact for an unsigned type (past the last one it may
+// wrap, unused); for doubles exact up to 10^22, each later one the
+// previous one times ten, rounded.
+template <typename Number, std::size_t N>
+constexpr std::array<Number, N> powersOf(Number base) {
+  std::array<Number, N> powers{};
+  Number value = 1;
+  for (Number& power : powers) {
     power = value;
-    value *= base;  // past the last one it may wrap, unused
+    value *= base;
   }
   return powers;
 }
+
+// 10^0 .. 10^27 as doubles: 10^22 is the last a double holds exactly.
+inline constexpr auto kTensAsDoubles = powersOf<double, 28>(10.0);
 
 }  // namespace meldrok

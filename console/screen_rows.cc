@@ -30,6 +30,15 @@ void ScreenRows::resize(int rows, int columns) {
   unread_ = std::move(unread);
 }
 
+int ScreenRows::columnAfter(std::size_t characters) const {
+  if (columns_ == 0 || characters == 0) {
+    return column_;
+  }
+  // A full row wraps first; then each character takes a cell.
+  const auto n = static_cast<long long>(characters);
+  return static_cast<int>(((column_ == columns_ ? 0 : column_) + n - 1) % columns_ + 1);
+}
+
 void ScreenRows::clear() {
   std::fill(unread_.begin(), unread_.end(), false);
   row_ = 0;

@@ -39,6 +39,8 @@ class ScreenRows {
   // The cursor's column; equal to columns() when the row is full and the
   // next character wraps.
   [[nodiscard]] int column() const { return column_; }
+  // The cursor's column once `characters` more are written.
+  [[nodiscard]] int columnAfter(std::size_t characters) const;
 
  private:
   struct Cursor {

@@ -107,11 +107,11 @@ class WindowsTerminal final : public BufferedTerminal {
   [[nodiscard]] bool liveKeyboard() const override { return keyboardIsConsole_; }
   [[nodiscard]] bool utf8Keys() const override { return true; }
   void clearScreen() override;
-  void writeError(std::string_view message) override;
 
  private:
   void convertText(std::string_view utf8, OutputBuffer& out) override { out.append(utf8); }
   void writeBytes(std::string_view bytes) override;
+  void writeErrorBytes(std::string_view bytes) override;
   int readInput(char* buffer, std::size_t capacity, int waitMs) override;
   [[nodiscard]] WindowSize windowSize() const override;
   bool windowChanged() override;
@@ -354,15 +354,8 @@ void WindowsTerminal::writePagerPrompt(bool show) {
   }
 }
 
-void WindowsTerminal::writeError(std::string_view message) {
-  try {
-    flush();
-  } catch (const RunTimeError&) {
-    dropOutput();  // the report goes out all the same
-  }
-  std::string line(message);
-  line += '\n';
-  writeAll(error_, errorIsConsole_, line);
+void WindowsTerminal::writeErrorBytes(std::string_view bytes) {
+  writeAll(error_, errorIsConsole_, bytes);
 }
 
 }  // namespace
