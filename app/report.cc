@@ -11,6 +11,7 @@
 #include "checks/moment.h"
 #include "checks/sections.h"
 #include "checks/shear.h"
+#include "checks/stresses.h"
 #include "console/number_format.h"
 #include "console/run_time_error.h"
 
@@ -533,10 +534,7 @@ void writeSummary(HtmlWriter& html, const DesignLoads& loads, const ProfileCatal
   }
   html.close("table").close("div");
   if (failed) {
-    html.element("p",
-                 "Окончательный выбор не удовлетворяет отмеченной проверке: повторный подбор "
-                 "учитывает только проверку, которая не прошла, и прежние проверки с новым "
-                 "профилем не повторяет.",
+    html.element("p", "Окончательный выбор не удовлетворяет отмеченной проверке.",
                  {{"class", "fails"}});
   }
 }

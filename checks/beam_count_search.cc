@@ -14,17 +14,17 @@ struct Cycle {
   double lowest;  // the lowest stress of the rows tried
 };
 
-Cycle scanCycle(Real beamCount, const RowStress& stress) {
-  Real last;
+Cycle scanCycle(Real beamCount, const CandidateTest& test) {
   double lowest = 0.0;
   for (int row = 1; row <= kLastScanRow; ++row) {
-    last = stress(row, beamCount);
-    lowest = row == 1 ? last.value() : std::min(lowest, last.value());
-    if (last < allowableStress) {
+    const Real stress = test.stress(row, beamCount);
+    lowest = row == 1 ? stress.value() : std::min(lowest, stress.value());
+    const bool passes = row < kLastScanRow ? stress < allowableStress : stress <= allowableStress;
+    if (passes && test.earlierChecksHold(row, beamCount)) {
       return {row, true, lowest};
     }
   }
-  return {kLastScanRow, last <= allowableStress, lowest};
+  return {kLastScanRow, false, lowest};
 }
 
 // Whole-valued non-negative doubles in order, numbered 0, 1, 2, ...: below
@@ -54,16 +54,16 @@ const std::uint64_t kLargestIndex = indexOf(kLargestWhole);
 
 }  // namespace
 
-BeamChoice searchBeamCount(Real entryCount, const RowStress& stress) {
-  const Cycle entry = scanCycle(entryCount, stress);
+BeamChoice searchBeamCount(Real entryCount, const CandidateTest& test) {
+  const Cycle entry = scanCycle(entryCount, test);
   if (entry.passes) {
     return {static_cast<std::int16_t>(entry.row), entryCount};
   }
   // The row a passing count takes: every count the search settles on is the
   // last one found to pass, so its cycle need not be scanned again.
   int passingRow = 0;
-  const auto passes = [&stress, &passingRow](std::uint64_t index) {
-    const Cycle cycle = scanCycle(wholeAt(index), stress);
+  const auto passes = [&test, &passingRow](std::uint64_t index) {
+    const Cycle cycle = scanCycle(wholeAt(index), test);
     if (cycle.passes) {
       passingRow = cycle.row;
     }

@@ -3,12 +3,9 @@
 #include <cstdint>
 
 #include "checks/method_screens.h"
+#include "checks/stresses.h"
 
 namespace meldrok {
-
-Real maxNormalStress(Real Mmax, Real Wy, Real beamCount) {
-  return beamCount == 1 ? Mmax / Wy * 1000 : Mmax / beamCount / Wy * 1000;
-}
 
 void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& catalogue,
                            SelectionState& selection, CalculationLog& log, Console& console) {

@@ -8,9 +8,6 @@
 
 namespace meldrok {
 
-// The maximum normal stress at point 1, MPa, as the screen computes it.
-Real maxNormalStress(Real Mmax, Real Wy, Real beamCount);
-
 // Method 1, and the first step of methods 2 and 3: the profile whose section
 // modulus the maximum moment requires, or several beams of the largest one.
 void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& catalogue,

@@ -4,19 +4,20 @@
 
 #include "checks/beam_count_search.h"
 #include "checks/method_screens.h"
+#include "checks/stresses.h"
 
 namespace meldrok {
 namespace {
 
-void printDesignStress(const JunctionStress& stress, Console& console) {
+void printDesignStress(const JunctionStress<>& stress, Console& console) {
   console.print("Sp=Корень({4.1}^2 + 4 *{4.1}^2 )= {4.1}", stress.S3, stress.t3, stress.Sp);
 }
 
 // Section i's formula lines with the current profile; gives its stresses.
 // Sy1 is worked out at the first section and kept for the later ones.
-JunctionStress printSectionLines(int i, Real M, Real Q, const SelectionState& selection, Real& Sy1,
-                                 Console& console) {
-  JunctionStress stress;
+JunctionStress<> printSectionLines(int i, Real M, Real Q, const SelectionState& selection,
+                                   Real& Sy1, Console& console) {
+  JunctionStress<> stress;
   const Real flange = selection.t / 10;  // cm
   console.print("\nНормальное напряжение в точке 3 сечения{2}\n\n", i);
   stress.S3 =
@@ -44,13 +45,22 @@ JunctionStress printSectionLines(int i, Real M, Real Q, const SelectionState& se
   return stress;
 }
 
-// The silent search for a row and beam count that carry section (M, Q);
-// takes them as the choice, updates Sy1 and gives that row's stresses.
-JunctionStress reselectProfileForSection(Real M, Real Q, const ProfileCatalogue& catalogue,
-                                         SelectionState& selection, Real& Sy1) {
-  const BeamChoice choice = searchBeamCount(selection.beamCount, [&](int row, Real beamCount) {
-    return junctionStressOf(M, Q, catalogue.row(row), beamCount).Sp;
-  });
+// The silent search for a row and beam count that carry section i and still
+// pass the bending, the shear and the earlier sections' checks; takes them as
+// the choice, updates Sy1 and gives that row's stresses.
+JunctionStress<> reselectProfileForSection(const DesignLoads& loads, int i,
+                                           const ProfileCatalogue& catalogue,
+                                           SelectionState& selection, Real& Sy1) {
+  const Real M = loads.M.at(static_cast<std::size_t>(i - 1));
+  const Real Q = loads.Q.at(static_cast<std::size_t>(i - 1));
+  const BeamChoice choice = searchBeamCount(
+      selection.beamCount, {[&](int row, Real beamCount) {
+                              return junctionStressOf(M, Q, catalogue.row(row), beamCount).Sp;
+                            },
+                            [&](int row, Real beamCount) {
+                              return passesChecksBefore(loads, catalogue.row(row), beamCount, true,
+                                                        i - 1);
+                            }});
   takeProfile(selection, catalogue, choice.row, choice.beamCount);
   const BeamProfile& p = catalogue.row(choice.row);
   Sy1 = flangeStaticMoment(p.b, p.h, p.t);
@@ -58,38 +68,6 @@ JunctionStress reselectProfileForSection(Real M, Real Q, const ProfileCatalogue&
 }
 
 }  // namespace
-
-Real normalStressAtJunction(Real M, Real Iy, Real h, Real t, Real beamCount) {
-  const Real flange = t / 10;
-  const Real half = h / 2;
-  const Real arm = half - flange;
-  return M / Iy * arm * 1000 / beamCount;
-}
-
-Real flangeStaticMoment(Real b, Real h, Real t) {
-  const Real flange = t / 10;
-  const Real halfArm = (h - flange) / 2;
-  return b * t / 10 * halfArm;
-}
-
-Real shearStressAtJunction(Real Q, Real Sy1, Real bz, Real Iy, Real beamCount) {
-  return Q * Sy1 / bz / Iy * 100 / beamCount;
-}
-
-Real junctionDesignStress(Real S3, Real t3) {
-  const Real shearPart = 4 * t3 * t3;
-  const Real normalPart = S3 * S3;
-  return sqrt(normalPart + shearPart);
-}
-
-JunctionStress junctionStressOf(Real M, Real Q, const BeamProfile& p, Real beamCount) {
-  JunctionStress stress;
-  stress.S3 = normalStressAtJunction(M, p.Iy, p.h, p.t, beamCount);
-  const Real Sy1 = flangeStaticMoment(p.b, p.h, p.t);
-  stress.t3 = shearStressAtJunction(Q, Sy1, p.bz, p.Iy, beamCount);
-  stress.Sp = junctionDesignStress(stress.S3, stress.t3);
-  return stress;
-}
 
 void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue& catalogue,
                                SelectionState& selection, CalculationLog& log, Console& console) {
@@ -102,7 +80,7 @@ void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue&
   for (int i = 1; i <= sections; ++i) {
     const Real M = loads.M.at(static_cast<std::size_t>(i - 1));
     const Real Q = loads.Q.at(static_cast<std::size_t>(i - 1));
-    JunctionStress stress = printSectionLines(i, M, Q, selection, Sy1, console);
+    JunctionStress<> stress = printSectionLines(i, M, Q, selection, Sy1, console);
     log.section(i, stress.S3, stress.t3, stress.Sp);
     if (stress.Sp > allowableStress) {
       printDesignStress(stress, console);
@@ -110,7 +88,7 @@ void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue&
           " МПа > 160 МПа.\n\nУсловие прочности не выполнено. Подбираем новый двутавр.\n\n");
       pressEnter(console);
       console.clearScreen();
-      stress = reselectProfileForSection(M, Q, catalogue, selection, Sy1);
+      stress = reselectProfileForSection(loads, i, catalogue, selection, Sy1);
       log.announced(selection.profileIndex, selection.beamCount);
       log.section(i, stress.S3, stress.t3, stress.Sp);
       showReselection(catalogue, selection, console);

@@ -9,7 +9,7 @@ namespace {
 // The screen up to the value of Sp, which the failure and the pass screen
 // share but for the heading's indent and the colon.
 void printShearCheck(bool passed, const DesignLoads& loads, const SelectionState& selection,
-                     const ShearStress& stress, Console& console) {
+                     const ShearStress<>& stress, Console& console) {
   if (passed) {
     console.print("\n\n         Проверяем максимальное касательное напряжение в точке 2\n\n");
   } else {
@@ -29,19 +29,18 @@ void printShearCheck(bool passed, const DesignLoads& loads, const SelectionState
 
 }  // namespace
 
-ShearStress shearStressAtAxis(Real Qmax, Real Sy0, Real bz, Real Iy, Real beamCount) {
-  const Real t2 = Qmax * Sy0 / bz / Iy * 100 / beamCount;
-  return {t2, sqrt(4 * t2 * t2)};
-}
-
-ShearStress reselectProfileForShear(const DesignLoads& loads, const ProfileCatalogue& catalogue,
-                                    SelectionState& selection) {
+ShearStress<> reselectProfileForShear(const DesignLoads& loads, const ProfileCatalogue& catalogue,
+                                      SelectionState& selection) {
   const auto stressOf = [&](int row, Real beamCount) {
     const BeamProfile& profile = catalogue.row(row);
     return shearStressAtAxis(loads.Qmax, profile.Sy0, profile.bz, profile.Iy, beamCount);
   };
-  const BeamChoice choice = searchBeamCount(
-      selection.beamCount, [&](int row, Real beamCount) { return stressOf(row, beamCount).Sp; });
+  const BeamChoice choice =
+      searchBeamCount(selection.beamCount,
+                      {[&](int row, Real beamCount) { return stressOf(row, beamCount).Sp; },
+                       [&](int row, Real beamCount) {
+                         return passesChecksBefore(loads, catalogue.row(row), beamCount, false, 0);
+                       }});
   takeProfile(selection, catalogue, choice.row, choice.beamCount);
   return stressOf(choice.row, choice.beamCount);
 }
@@ -49,7 +48,7 @@ ShearStress reselectProfileForShear(const DesignLoads& loads, const ProfileCatal
 void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogue,
                       SelectionState& selection, CalculationLog& log, Console& console) {
   console.clearScreen();
-  ShearStress stress =
+  ShearStress<> stress =
       shearStressAtAxis(loads.Qmax, selection.Sy0, selection.bz, selection.Iy, selection.beamCount);
   log.shear(stress.t2, stress.Sp);
   if (stress.Sp > allowableStress) {

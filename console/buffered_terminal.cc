@@ -249,7 +249,7 @@ void BufferedTerminal::page(std::size_t lineStart) {
   lineStart_ = 0;
   writePagerPrompt(true);
   rows_.seen();  // also when the wait ends the run: what follows must not page again
-  KeyDecoder keys(utf8Keys());
+  KeyDecoder keys(utf8Keys(), true);
   for (bool done = false; !done;) {
     const int byte = takeKey(keys.waitMs());
     if (byte == kEndOfInput) {

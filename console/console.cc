@@ -94,9 +94,9 @@ std::string_view Console::nextToken() {
 // keyboard sees its keys echoed as they come, a script the finished line.
 bool Console::readLine(bool pause) {
   const bool live = terminal_.liveKeyboard();
-  editor_.start(terminal_.column(), terminal_.width(), live);
+  editor_.start(terminal_.column(), terminal_.width());
   for (;;) {
-    const LineEditor::Result result = editor_.feed(terminal_.readKey(live ? editor_.waitMs() : -1));
+    const LineEditor::Result result = editor_.feed(terminal_.readKey(editor_.waitMs()));
     if (live) {
       terminal_.writeEcho(editor_.takeEcho());
     }

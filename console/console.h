@@ -21,7 +21,9 @@ class Console {
  public:
   // `recorder`, when given, takes down everything the screens show.
   explicit Console(Terminal& terminal, SessionRecorder* recorder = nullptr)
-      : terminal_(terminal), recorder_(recorder), editor_(terminal.utf8Keys()) {}
+      : terminal_(terminal),
+        recorder_(recorder),
+        editor_(terminal.utf8Keys(), terminal.liveKeyboard()) {}
 
   void clearScreen() {
     terminal_.clearScreen();

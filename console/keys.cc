@@ -62,18 +62,28 @@ Key keyOf(Key::Kind kind, bool again = false) {
 void KeyDecoder::reset() {
   state_ = State::normal;
   afterCsi_ = false;
-  altChar_ = false;
   partialSize_ = 0;
   partialNeed_ = 0;
 }
 
+int KeyDecoder::waitMs() const {
+  if (!terminal_ || state_ == State::normal) {
+    return -1;
+  }
+  return state_ == State::escapeAtOnce ? 0 : kSequenceWaitMs;
+}
+
 Key KeyDecoder::next(int byte) {
+  if (byte == kNoKey && state_ == State::escapeAtOnce) {
+    state_ = State::escape;  // nothing came with the Esc: now wait for a sequence
+    return keyOf(Key::Kind::none);
+  }
   if (byte == kEndOfInput || byte == kNoKey) {
     // What was begun is complete as it stands: an Esc alone clears the line,
     // a sequence cut short is a key nobody acts on.
     const State was = state_;
     reset();
-    if (was == State::escape) {
+    if (was == State::escape || was == State::escapeAtOnce) {
       return keyOf(Key::Kind::clearLine);
     }
     return keyOf(was == State::normal ? Key::Kind::none : Key::Kind::ignored);
@@ -81,25 +91,25 @@ Key KeyDecoder::next(int byte) {
   const auto b = static_cast<unsigned char>(byte);
   const bool afterCr = std::exchange(afterCr_, false);
   switch (state_) {
+    case State::escapeAtOnce:
+      if (b == '\r' || b == '\n') {
+        // Esc and Enter typed as one key: Alt+Enter, which a terminal may
+        // take for full screen. Nothing for the line.
+        state_ = State::normal;
+        afterCr_ = b == '\r';
+        return keyOf(Key::Kind::ignored);
+      }
+      [[fallthrough]];
     case State::escape:
       if (b == '[' || b == 'O') {
         state_ = State::controlSequence;
         afterCsi_ = b == '[';
         return keyOf(Key::Kind::none);
       }
-      if (b == kEscape) {
-        return keyOf(Key::Kind::none);  // a prefix of Alt+Esc or of a meta sequence
-      }
+      // The Esc stood alone; the byte after it counts as usual (another Esc
+      // included).
       state_ = State::normal;
-      if (b < 0x20 || b == kDelete) {
-        // Esc then a control key: the Esc stood alone, the key counts as usual.
-        return keyOf(Key::Kind::clearLine, true);
-      }
-      if (b >= 0x80 && utf8_ && sequenceLength(b) != 0) {
-        altChar_ = true;  // Alt with a letter of several bytes: swallow them all
-        return takeMultibyte(b);
-      }
-      return keyOf(Key::Kind::ignored);  // Alt+key
+      return keyOf(Key::Kind::clearLine, true);
     case State::controlSequence:
       if (std::exchange(afterCsi_, false) && b == '[') {
         state_ = State::linuxFunctionKey;  // ESC [ [ A..E: F1-F5 of the Linux console
@@ -133,11 +143,9 @@ Key KeyDecoder::takeNormal(unsigned char b) {
       }
       const std::size_t size = std::exchange(partialSize_, 0);
       partialNeed_ = 0;
-      const bool alt = std::exchange(altChar_, false);
       // U+0080..U+009F are the C1 control characters: keys, not text.
-      const bool c1 = size == 2 && static_cast<unsigned char>(partial_[0]) == 0xC2 &&
-                      static_cast<unsigned char>(partial_[1]) <= 0x9F;
-      if (alt || c1) {
+      if (size == 2 && static_cast<unsigned char>(partial_[0]) == 0xC2 &&
+          static_cast<unsigned char>(partial_[1]) <= 0x9F) {
         return keyOf(Key::Kind::ignored);
       }
       return Key{Key::Kind::character, std::string_view(partial_.data(), size), false};
@@ -145,7 +153,6 @@ Key KeyDecoder::takeNormal(unsigned char b) {
     // A broken sequence is dropped; the byte counts anew.
     partialSize_ = 0;
     partialNeed_ = 0;
-    altChar_ = false;
   }
   if (b == '\r' || b == '\n') {
     afterCr_ = b == '\r';
@@ -155,7 +162,7 @@ Key KeyDecoder::takeNormal(unsigned char b) {
     return keyOf(Key::Kind::backspace);
   }
   if (b == kEscape) {
-    state_ = State::escape;
+    state_ = terminal_ ? State::escapeAtOnce : State::escape;
     return keyOf(Key::Kind::none);
   }
   if (b == kKillLine) {
@@ -174,7 +181,6 @@ Key KeyDecoder::takeNormal(unsigned char b) {
 Key KeyDecoder::takeMultibyte(unsigned char lead) {
   partialNeed_ = sequenceLength(lead);
   if (partialNeed_ == 0) {
-    altChar_ = false;
     return keyOf(Key::Kind::ignored);  // a byte that begins no character
   }
   partial_[0] = static_cast<char>(lead);

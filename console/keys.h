@@ -18,8 +18,8 @@ struct Key {
     character,  // one printable character, its bytes in text
     enter,
     backspace,
-    clearLine,  // Esc alone, Ctrl+U
-    ignored,    // Tab, other control keys, cursor and function keys, Alt+key
+    clearLine,  // Esc, Ctrl+U
+    ignored,    // Tab, other control keys, cursor and function keys, Alt+Enter
   };
   Kind kind = Kind::none;
   std::string_view text;  // for a character; valid until the next key
@@ -30,15 +30,19 @@ struct Key {
 
 // Turns key bytes into keys: UTF-8 characters (or one byte a character in an
 // 8-bit set), control keys, and the escape sequences of cursor and function
-// keys, which are swallowed whole. Pure: it knows nothing of where the bytes
-// come from.
+// keys (ESC [ ... and ESC O ...), which are swallowed whole. An Esc followed
+// by anything else stands alone and the byte after it counts as usual, so
+// no typed key is lost. Pure: it knows nothing of where the bytes come from.
 class KeyDecoder {
  public:
-  // How long to wait for the next byte of a sequence before taking what came
-  // as complete (a lone Esc, Alt+[).
+  // How long a terminal's keys may wait for the next byte of a sequence
+  // that a slow link splits, before it is taken as complete.
   static constexpr int kSequenceWaitMs = 100;
 
-  explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
+  // `terminal`: the bytes are keys typed as they come, so an Esc and an
+  // Enter already waiting together are Alt+Enter, and a sequence cut short
+  // ends after a wait. Otherwise they come from a file, with no timing.
+  KeyDecoder(bool utf8, bool terminal) : utf8_(utf8), terminal_(terminal) {}
 
   // A byte, or kNoKey when the wait asked for passed, or kEndOfInput:
   // `take` gets each key it completes. Mostly one or none; two where the
@@ -54,8 +58,9 @@ class KeyDecoder {
     }
   }
 
-  // Milliseconds to wait for the next byte, or -1 for as long as it takes.
-  [[nodiscard]] int waitMs() const { return state_ == State::normal ? -1 : kSequenceWaitMs; }
+  // Milliseconds to wait for the next byte, or -1 for as long as it takes;
+  // 0 asks only whether a byte is already waiting.
+  [[nodiscard]] int waitMs() const;
 
   // Forgets a sequence or character begun (a new line starts).
   void reset();
@@ -66,17 +71,18 @@ class KeyDecoder {
   }
 
  private:
-  enum class State { normal, escape, controlSequence, linuxFunctionKey };
+  // escapeAtOnce: an Esc from a terminal, the next byte not yet looked for.
+  enum class State { normal, escapeAtOnce, escape, controlSequence, linuxFunctionKey };
 
   Key next(int byte);
   Key takeNormal(unsigned char b);
   Key takeMultibyte(unsigned char lead);
 
   bool utf8_;
+  bool terminal_;
   State state_ = State::normal;
   bool afterCr_ = false;   // an LF right after a CR is part of the same Enter
   bool afterCsi_ = false;  // the byte just after ESC [
-  bool altChar_ = false;   // the character being collected follows an Esc: Alt+key
   std::array<char, 4> partial_{};
   std::size_t partialSize_ = 0;
   std::size_t partialNeed_ = 0;

@@ -11,13 +11,12 @@ bool isContinuation(char byte) {
 
 }  // namespace
 
-void LineEditor::start(int column, int width, bool echo) {
+void LineEditor::start(int column, int width) {
   line_.clear();
   characters_ = 0;
   echoText_.clear();
   lineDone_ = false;
   keys_.reset();
-  echo_ = echo;
   width_ = width > 0 ? width : 0;
   startColumn_ = width_ > 0 && column > width_ ? width_ : column;
   row_ = 0;
@@ -160,7 +159,7 @@ void LineEditor::redraw() {
   }
   const std::string line = line_;
   const std::size_t characters = characters_;
-  start(startColumn_, width_, true);
+  start(startColumn_, width_);
   line_ = line;
   characters_ = characters;
   echoText_ = line;

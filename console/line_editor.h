@@ -20,15 +20,16 @@ class LineEditor {
   enum class Result { more, line, ended };
 
   // `utf8`: a non-ASCII character is a whole UTF-8 sequence; otherwise every
-  // byte from 0x80 up is one character of an 8-bit set.
-  explicit LineEditor(bool utf8) : keys_(utf8), utf8_(utf8) {}
+  // byte from 0x80 up is one character of an 8-bit set. `terminal`: the keys
+  // are typed at a terminal and echoed as they come; otherwise they come
+  // from a file and nothing is echoed.
+  LineEditor(bool utf8, bool terminal) : keys_(utf8, terminal), utf8_(utf8), echo_(terminal) {}
 
   // Begins a new, empty line whose first character goes to `column` of a
   // window `width` columns wide (0: not known, or a terminal that cannot move
   // its cursor up; the echo then only ever steps back within a row). A column
   // equal to the width means the row is full and the next character wraps.
-  // Without `echo` nothing is echoed (the keys do not come from a terminal).
-  void start(int column = 0, int width = 0, bool echo = false);
+  void start(int column = 0, int width = 0);
 
   Result feed(int key);
 
@@ -55,7 +56,7 @@ class LineEditor {
 
   KeyDecoder keys_;
   bool utf8_;
-  bool echo_ = false;
+  bool echo_;
   std::string line_;
   std::size_t characters_ = 0;
   std::string echoText_;

@@ -5,26 +5,39 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "catalogue/catalogue.h"
-#include "checks/sections.h"
-#include "checks/shear.h"
+#include "checks/stresses.h"
 
 namespace meldrok {
 namespace {
 
-// The re-selection exactly as the cycles run it, one beam at a time.
-BeamChoice stepping(Real beamCount, const RowStress& stress) {
+using RowStress = std::function<Real(int row, Real beamCount)>;
+
+// A scan that weighs its own stress alone.
+CandidateTest alone(const RowStress& stress) {
+  return {stress, [](int, Real) { return true; }};
+}
+
+// The re-selection exactly as the cycles run it, one beam at a time: a row
+// is taken when its own stress passes and the earlier checks hold.
+BeamChoice stepping(Real beamCount, const CandidateTest& test) {
   for (;;) {
     int row = 1;
     Real Sp;
+    bool taken = false;
     do {
-      Sp = stress(row, beamCount);
+      Sp = test.stress(row, beamCount);
+      taken = Sp < allowableStress && test.earlierChecksHold(row, beamCount);
       ++row;
-    } while (!(Sp < allowableStress || row == 23));
+    } while (!(taken || row == 23));
     --row;
-    if (Sp > allowableStress) {
+    if (row == 22 && !taken) {
+      taken = Sp <= allowableStress && test.earlierChecksHold(row, beamCount);
+    }
+    if (!taken) {
       beamCount = beamCount + 1;
       continue;
     }
@@ -60,21 +73,22 @@ class Search : public testing::Test {
   [[nodiscard]] RowStress junction(Real M, Real Q) const {
     return [this, M, Q](int row, Real n) {
       const BeamProfile& p = catalogue.row(row);
-      const Real S3 = normalStressAtJunction(M, p.Iy, p.h, p.t, n);
-      const Real t3 = shearStressAtJunction(Q, flangeStaticMoment(p.b, p.h, p.t), p.bz, p.Iy, n);
-      return junctionDesignStress(S3, t3);
+      return junctionStressOf(M, Q, p, n).Sp;
     };
   }
 
   ProfileCatalogue catalogue;
 };
 
-void expectSameAsStepping(Real entry, const RowStress& stress) {
-  const BeamChoice expected = stepping(entry, stress);
-  const BeamChoice found = searchBeamCount(entry, stress);
+void expectSameAsStepping(Real entry, const CandidateTest& test) {
+  const BeamChoice expected = stepping(entry, test);
+  const BeamChoice found = searchBeamCount(entry, test);
   EXPECT_EQ(found.row, expected.row);
   EXPECT_EQ(found.beamCount, expected.beamCount);
-  EXPECT_EQ(stress(found.row, found.beamCount), stress(expected.row, expected.beamCount));
+}
+
+void expectSameAsStepping(Real entry, const RowStress& stress) {
+  expectSameAsStepping(entry, alone(stress));
 }
 
 TEST_F(Search, AgreesWithSteppingForRandomLoads) {
@@ -89,16 +103,48 @@ TEST_F(Search, AgreesWithSteppingForRandomLoads) {
   }
 }
 
+// A re-selection that must also keep the earlier checks: the shear scan the
+// bending check, a section's scan the bending, the shear and the sections
+// before it. Loads where bending governs the shear scan are common here.
+TEST_F(Search, AgreesWithSteppingWithTheEarlierChecks) {
+  std::mt19937 random(15);
+  std::uniform_real_distribution<double> load(0.0, 6000.0);
+  std::uniform_real_distribution<double> share(0.0, 1.0);
+  std::uniform_int_distribution<int> entry(1, 4);
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    DesignLoads loads;
+    loads.Mmax = load(random);
+    loads.Qmax = load(random);
+    for (std::size_t j = 0; j < 3; ++j) {
+      loads.M.at(j) = loads.Mmax * share(random);
+      loads.Q.at(j) = loads.Qmax * share(random);
+    }
+    const Real n = entry(random);
+    expectSameAsStepping(n, {shear(loads.Qmax), [&](int row, Real count) {
+                               return passesChecksBefore(loads, catalogue.row(row), count, false,
+                                                         0);
+                             }});
+    for (int section = 1; section <= 3; ++section) {
+      const auto at = static_cast<std::size_t>(section - 1);
+      expectSameAsStepping(n, {junction(loads.M.at(at), loads.Q.at(at)), [&](int row, Real count) {
+                                 return passesChecksBefore(loads, catalogue.row(row), count, true,
+                                                           section - 1);
+                               }});
+    }
+  }
+}
+
 TEST_F(Search, WorkedCasesOfTheShearCheck) {
   // Qmax 100: one beam of profile 27 (row 13); Qmax 1000: three beams of row 21.
-  const BeamChoice a = searchBeamCount(1, shear(100));
+  const BeamChoice a = searchBeamCount(1, alone(shear(100)));
   EXPECT_EQ(a.row, 13);
   EXPECT_EQ(a.beamCount, 1);
-  const BeamChoice b = searchBeamCount(1, shear(1000));
+  const BeamChoice b = searchBeamCount(1, alone(shear(1000)));
   EXPECT_EQ(b.row, 21);
   EXPECT_EQ(b.beamCount, 3);
   // Qmax 440: row 22 fails with one beam; two beams of row 19.
-  const BeamChoice c = searchBeamCount(1, shear(440));
+  const BeamChoice c = searchBeamCount(1, alone(shear(440)));
   EXPECT_EQ(c.row, 19);
   EXPECT_EQ(c.beamCount, 2);
 }
@@ -115,21 +161,21 @@ TEST(SearchLimits, ExactlyTheLimitPassesOnlyOnRow22) {
   stresses.fill(400);
   stresses[4] = 160;  // row 5 exactly at the limit is passed over
   stresses[6] = 150;
-  BeamChoice choice = searchBeamCount(1, table(stresses));
+  BeamChoice choice = searchBeamCount(1, alone(table(stresses)));
   EXPECT_EQ(choice.row, 7);
   EXPECT_EQ(choice.beamCount, 1);
 
   stresses.fill(400);
   stresses[21] = 160;  // row 22 at the limit is taken
   stresses[22] = 1;    // row 23 is never tried
-  choice = searchBeamCount(1, table(stresses));
+  choice = searchBeamCount(1, alone(table(stresses)));
   EXPECT_EQ(choice.row, 22);
   EXPECT_EQ(choice.beamCount, 1);
 
   stresses.fill(400);
   stresses[4] = 320;  // at two beams row 5 is exactly at the limit, row 9 below it
   stresses[8] = 319;
-  choice = searchBeamCount(1, table(stresses));
+  choice = searchBeamCount(1, alone(table(stresses)));
   EXPECT_EQ(choice.row, 9);
   EXPECT_EQ(choice.beamCount, 2);
   expectSameAsStepping(1, table(stresses));
@@ -158,7 +204,7 @@ TEST(SearchLimits, StressesThatDoNotScaleStillGiveTheSteppingsCount) {
 TEST(SearchLimits, NeverTakesFewerBeamsThanOnEntry) {
   std::array<double, 23> stresses{};
   stresses.fill(1);
-  const BeamChoice choice = searchBeamCount(40, table(stresses));
+  const BeamChoice choice = searchBeamCount(40, alone(table(stresses)));
   EXPECT_EQ(choice.row, 1);
   EXPECT_EQ(choice.beamCount, 40);
 }
@@ -178,7 +224,7 @@ TEST_F(Search, HugeLoadsEndPromptly) {
   const auto start = std::chrono::steady_clock::now();
   for (const Load& load : loads) {
     SCOPED_TRACE(load.entry);
-    const BeamChoice choice = searchBeamCount(load.entry, load.stress);
+    const BeamChoice choice = searchBeamCount(load.entry, alone(load.stress));
     const double n = choice.beamCount.value();
     EXPECT_EQ(n, std::floor(n));
     EXPECT_TRUE(cyclePasses(load.stress, n));
@@ -192,7 +238,7 @@ TEST_F(Search, HugeLoadsEndPromptly) {
 
 TEST_F(Search, OverflowShowsAtTheEntryCount) {
   try {
-    searchBeamCount(1, shear(1e30));
+    searchBeamCount(1, alone(shear(1e30)));
     FAIL() << "no overflow";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.code(), kFloatOverflow);

@@ -34,16 +34,16 @@ struct Edited {
 
 // Feeds the keys as a terminal delivers them, line after line, then the end.
 Edited edit(const std::vector<int>& keys, bool utf8, int column, int width) {
-  LineEditor editor(utf8);
+  LineEditor editor(utf8, true);
   Edited result;
-  editor.start(column, width, true);
+  editor.start(column, width);
   auto feed = [&](int key) {
     const LineEditor::Result r = editor.feed(key);
     result.echo += editor.takeEcho();
     if (r == LineEditor::Result::line) {
       result.lines.push_back(editor.line());
       result.rowsDown.push_back(editor.rowsDown());
-      editor.start(0, width, true);
+      editor.start(0, width);
     }
     return r;
   };
@@ -89,15 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{
             "EscAloneClearsTheLine", script({"12\x1b", kNoKey, "3\n"}), {"3"}, "12\b \b\b \b3\n"},
         EditCase{"CtrlUClearsTheLine", script({"12\x15", "3\n"}), {"3"}, "12\b \b\b \b3\n"},
-        EditCase{"EscThenEnter", script({"12\x1b\n"}), {""}, "12\b \b\b \b\n"},
-        // An Esc is alone only when nothing follows in time; a late '[' is typed.
-        EditCase{"LateBracketIsACharacter", script({"\x1b", kNoKey, "[\n"}), {"["}, "[\n"},
+        EditCase{"EscThenEnter", script({"12\x1b", kNoKey, "\n"}), {""}, "12\b \b\b \b\n"},
+        // Esc and Enter that arrive together are Alt+Enter: nothing happens.
+        EditCase{"AltEnterIgnored", script({"12\x1b\n3\n"}), {"123"}, "123\n"},
+        // A '[' after the wait for a sequence is typed.
+        EditCase{"LateBracketIsACharacter", script({"\x1b", kNoKey, kNoKey, "[\n"}), {"["}, "[\n"},
         EditCase{"ControlSequenceIgnored", script({"1\x1b[A2\x1b[1;5C3\n"}), {"123"}, "123\n"},
         EditCase{"SingleShiftIgnored", script({"1\x1bOP2\n"}), {"12"}, "12\n"},
         EditCase{"LinuxConsoleFunctionKey", script({"5\x1b[[A\n"}), {"5"}, "5\n"},
-        EditCase{"AltKeyIgnored", script({"1\x1bx2\n"}), {"12"}, "12\n"},
-        EditCase{"AltLetterOfTwoBytesIgnored", script({"1\x1b\xd0\x96", "2\n"}), {"12"}, "12\n"},
-        EditCase{"AltThenSequence", script({"1\x1b\x1b[A2\n"}), {"12"}, "12\n"},
+        // A key right after an Esc is never swallowed: the Esc clears, the key counts.
+        EditCase{"KeyAfterEscCounts", script({"5\x1b", kNoKey, "100\n"}), {"100"}, "5\b \b100\n"},
+        EditCase{
+            "LetterOfTwoBytesAfterEsc", script({"1\x1b\xd0\x96", "2\n"}), {"Ж2"}, "1\b \bЖ2\n"},
+        EditCase{"EscBeforeASequence", script({"1\x1b\x1b[A2\n"}), {"2"}, "1\b \b2\n"},
         // A byte that cannot belong to a sequence ends it and counts as usual.
         EditCase{"EnterEndsASequence", script({"4\x1b[\n"}), {"4"}, "4\n"},
         EditCase{"EnterEndsASequenceWithParameters", script({"4\x1b[12\n"}), {"4"}, "4\n"},
@@ -154,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST(LineEditor, TenMillionKeysKeepOnly126Characters) {
-  LineEditor editor(true);
-  editor.start(0, 0, true);
+  LineEditor editor(true, true);
+  editor.start(0, 0);
   for (int i = 0; i < 10'000'000; ++i) {
     editor.feed('5');
     if (i % 4096 == 0) {
@@ -167,10 +171,12 @@ TEST(LineEditor, TenMillionKeysKeepOnly126Characters) {
 }
 
 TEST(LineEditor, WaitsForTheRestOfASequenceOnly) {
-  LineEditor editor(true);
+  LineEditor editor(true, true);
   editor.start();
   EXPECT_EQ(editor.waitMs(), -1);
   editor.feed(0x1b);
+  EXPECT_EQ(editor.waitMs(), 0);  // is the next byte already there?
+  editor.feed(kNoKey);
   EXPECT_EQ(editor.waitMs(), KeyDecoder::kSequenceWaitMs);
   editor.feed('[');
   EXPECT_EQ(editor.waitMs(), KeyDecoder::kSequenceWaitMs);

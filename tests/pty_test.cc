@@ -211,6 +211,21 @@ TEST_F(PtySession, HangUpEndsWith129) {
   EXPECT_EQ(exitStatus(), 128 + SIGHUP);
 }
 
+// A key typed right after an Esc is not taken for Alt+key: "5", Esc and,
+// 20 ms later, "100" read 100.
+TEST_F(PtySession, KeyTypedSoonAfterEscCounts) {
+  ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
+  type("1\r");
+  ASSERT_TRUE(waitFor("в кНм: "));
+  type("5\x1b");
+  std::this_thread::sleep_for(milliseconds(20));
+  type("100\r");
+  ASSERT_TRUE(waitFor("Wy => (100.0*10^3"));
+  type("\r\r\r");
+  EXPECT_EQ(exitStatus(), 0);
+  expectSettingsRestored();
+}
+
 // Alt+[ gives ESC [ with no final byte: Enter still ends the line.
 TEST_F(PtySession, EnterEndsAKeySequenceCutShort) {
   start();

@@ -151,7 +151,7 @@ sessions = {
     "method1": "\n1\n100\n\n\n\n",
     "method2": "\n2\n100\n1000\n\n\n\n\n\n\n\n",
     "method3": "\n3\n200\n300\n3\n60\n100\n200\n300\n10\n5\n" + "\n" * 20,
-    "fails-bending": "\n2\n2016\n2495\n" + "\n" * 10,
+    "keeps-bending": "\n2\n2016.3\n2495.5\n" + "\n" * 10,
     "left": "\n7\n0\n",
     "unreadable": "\n1\n1,5\n",
 }
@@ -168,13 +168,14 @@ for name, keys in sessions.items():
     if name == "method3":
         rows = summary_rows(body)
         check(len(rows) == 5, "method3: bending, shear and three sections")
-    if name == "fails-bending":
+    if name == "keeps-bending":
+        # The shear re-selection also keeps the bending check: 7 beams of
+        # profile 55, not the 6 that shear alone would take.
         rows = summary_rows(body)
-        check(rows[0][0] == "fails" and rows[0][1][4] == "НЕ ВЫПОЛНЕНО",
-              "fails-bending: the bending row is not marked as failed: %r" % rows)
-        check(rows[1][0] == "passes", "fails-bending: the shear row")
-        check(any(p.get("class") == "fails" for p in body.iter(X + "p")),
-              "fails-bending: no sentence why")
+        check([r[0] for r in rows] == ["passes", "passes"] and rows[0][1][1] == "141.5",
+              "keeps-bending: the summary rows: %r" % rows)
+        check(not any(p.get("class") == "fails" for p in body.iter(X + "p")),
+              "keeps-bending: a failure marked")
     if name in ("left", "unreadable"):
         endings = [text_of(p) for p in body.iter(X + "p") if p.get("class") == "ending"]
         check(len(endings) == 1, name + ": how the run ended")

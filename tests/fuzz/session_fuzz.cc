@@ -10,8 +10,7 @@
 
 #include "app/program.h"
 #include "checks/beam_count_search.h"
-#include "checks/sections.h"
-#include "checks/shear.h"
+#include "checks/stresses.h"
 #include "console/scripted_terminal.h"
 
 namespace {
@@ -31,6 +30,7 @@ Real firstBeamCount(const DesignLoads& loads, const ProfileCatalogue& catalogue)
   return required < largest ? Real(1) : trunc(required / largest) + 1;
 }
 
+// The final choice passes every check its method ran.
 void checkResult(const DesignLoads& loads, const ProfileCatalogue& catalogue,
                  const SelectionState& selection) {
   if (loads.continueFlag == 0 || loads.method < 1 || loads.method > 3) {
@@ -38,20 +38,9 @@ void checkResult(const DesignLoads& loads, const ProfileCatalogue& catalogue,
   }
   require(selection.profileIndex >= 1 && selection.profileIndex <= catalogue.profileCount);
   require(selection.beamCount >= firstBeamCount(loads, catalogue));
-  const int lastSection = std::min<int>(loads.sectionCount, kMaxSections);
-  if (loads.method == 2 || (loads.method == 3 && lastSection < 1)) {
-    const ShearStress shear = shearStressAtAxis(loads.Qmax, selection.Sy0, selection.bz,
-                                                selection.Iy, selection.beamCount);
-    require(shear.Sp <= allowableStress);
-  } else if (loads.method == 3) {
-    const auto at = static_cast<std::size_t>(lastSection - 1);
-    const Real S3 = normalStressAtJunction(loads.M.at(at), selection.Iy, selection.h, selection.t,
-                                           selection.beamCount);
-    const Real t3 = shearStressAtJunction(loads.Q.at(at),
-                                          flangeStaticMoment(selection.b, selection.h, selection.t),
-                                          selection.bz, selection.Iy, selection.beamCount);
-    require(junctionDesignStress(S3, t3) <= allowableStress);
-  }
+  const int sections = loads.method == 3 ? std::min<int>(loads.sectionCount, kMaxSections) : 0;
+  require(passesChecksBefore(loads, catalogue.row(selection.profileIndex), selection.beamCount,
+                             loads.method >= 2, sections));
 }
 
 }  // namespace

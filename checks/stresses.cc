@@ -1,0 +1,27 @@
+#include "checks/stresses.h"
+
+#include <cstddef>
+
+namespace meldrok {
+
+bool passesChecksBefore(const DesignLoads& loads, const BeamProfile& p, Real beamCount, bool shear,
+                        int sections) {
+  const TrialReal n = beamCount;
+  if (!(maxNormalStress<TrialReal>(loads.Mmax, p.Wy, n) <= allowableStress)) {
+    return false;
+  }
+  if (shear &&
+      !(shearStressAtAxis<TrialReal>(loads.Qmax, p.Sy0, p.bz, p.Iy, n).Sp <= allowableStress)) {
+    return false;
+  }
+  for (int j = 1; j <= sections; ++j) {
+    const auto at = static_cast<std::size_t>(j - 1);
+    if (!(junctionStressOf<TrialReal>(loads.M.at(at), loads.Q.at(at), p, n).Sp <=
+          allowableStress)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace meldrok
