@@ -28,14 +28,22 @@ struct Session {
 // The loads typed as answers, every pause answered.
 void calculate(int method, double Mmax, double Qmax,
                const std::vector<std::pair<double, double>>& sections, Session& session) {
-  std::string keys = "\n" + std::to_string(method) + "\n" + number(Mmax) + "\n";
+  // Appended piece by piece: g++ 12 warns wrongly on "literal" + string.
+  std::string keys = "\n";
+  const auto answer = [&keys](const std::string& text) {
+    keys += text;
+    keys += '\n';
+  };
+  answer(std::to_string(method));
+  answer(number(Mmax));
   if (method >= 2) {
-    keys += number(Qmax) + "\n";
+    answer(number(Qmax));
   }
   if (method == 3) {
-    keys += std::to_string(sections.size()) + "\n";
+    answer(std::to_string(sections.size()));
     for (const auto& [M, Q] : sections) {
-      keys += number(M) + "\n" + number(Q) + "\n";
+      answer(number(M));
+      answer(number(Q));
     }
   }
   keys += std::string(60, '\n');
@@ -83,8 +91,8 @@ TEST(FinalChoice, PassesEveryCheckOfItsMethod) {
       Q = Qmax * unit(random);
     }
     for (const int method : {2, 3}) {
-      SCOPED_TRACE(std::to_string(run) + ": method " + std::to_string(method) + ", Mmax " +
-                   number(Mmax) + ", Qmax " + number(Qmax));
+      SCOPED_TRACE(testing::Message()
+                   << run << ": method " << method << ", Mmax " << Mmax << ", Qmax " << Qmax);
       Session session;
       calculate(method, Mmax, Qmax, sections, session);
       ASSERT_EQ(session.loads.continueFlag, 1);
