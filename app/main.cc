@@ -6,7 +6,7 @@
 #include "app/arguments.h"
 #include "app/program.h"
 #include "app/report.h"
-#include "console/platform_terminal.h"
+#include "console/terminal/platform_terminal.h"
 
 int main(int argc, char* argv[]) {
   using namespace meldrok;

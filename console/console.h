@@ -12,7 +12,7 @@
 #include "console/real.h"
 #include "console/screen_format.h"
 #include "console/session_recorder.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace meldrok {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/scripted_terminal.h"
+#include "console/terminal/scripted_terminal.h"
 
 namespace meldrok {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/scripted_terminal.h"
+#include "console/terminal/scripted_terminal.h"
 
 namespace meldrok {
 namespace {

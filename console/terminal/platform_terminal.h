@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace meldrok {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/buffered_terminal.h"
-#include "console/charset.h"
-#include "console/platform_terminal.h"
+#include "console/terminal/buffered_terminal.h"
+#include "console/terminal/charset.h"
+#include "console/terminal/platform_terminal.h"
 #include "console/run_time_error.h"
 
 namespace meldrok {

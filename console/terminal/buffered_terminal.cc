@@ -1,4 +1,4 @@
-#include "console/buffered_terminal.h"
+#include "console/terminal/buffered_terminal.h"
 
 #include "console/keys.h"
 #include "console/run_time_error.h"

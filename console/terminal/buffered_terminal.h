@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/output_buffer.h"
-#include "console/screen_rows.h"
-#include "console/terminal.h"
+#include "console/terminal/output_buffer.h"
+#include "console/terminal/screen_rows.h"
+#include "console/terminal/terminal.h"
 
 namespace meldrok {
 

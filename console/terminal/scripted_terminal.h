@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace meldrok {
 
