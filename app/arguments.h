@@ -43,7 +43,4 @@ inline constexpr char kUsageText[] =
     "другого - текст экранов, как при выводе не в терминал.\n";
 inline constexpr char kVersionText[] = "MELDROK 1.0\n";
 
-// Exit status for a command line that is not understood.
-inline constexpr int kUsageStatus = 2;
-
 }  // namespace meldrok

@@ -19,8 +19,8 @@ int main(int argc, char* argv[]) {
     report.emplace();
     if (!report->open(invocation.report, reason)) {
       Console console(*terminal);
-      console.writeError("meldrok: не удается создать отчет '" + invocation.report +
-                         "': " + reason);
+      console.writeError("meldrok: не удается создать отчет '" +
+                         terminal->keysAsUtf8(invocation.report) + "': " + reason);
       return kUsageStatus;
     }
   }

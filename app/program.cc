@@ -65,7 +65,11 @@ void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState&
 void reportEnd(const RunTimeError& error, Console& console) {
   try {
     if (error.signalNumber() == 0) {
-      console.writeError(error.message());
+      console.writeError(error.message(),
+                         error.code() == kInvalidNumber
+                             ? "Ожидалось число; дробная часть отделяется точкой, а не "
+                               "запятой: 12.5."
+                             : "");
     } else if (error.code() == kInterrupted) {
       console.print("^C\n");
       console.flush();
@@ -73,12 +77,6 @@ void reportEnd(const RunTimeError& error, Console& console) {
   } catch (const RunTimeError&) {
     // The screen has gone as well; the exit status still tells.
   }
-}
-
-int runProgramReported(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
-                       CalculationLog& log, Console& console) {
-  return runReported(console, [&] { runProgram(loads, catalogue, selection, log, console); })
-      .status;
 }
 
 }  // namespace meldrok

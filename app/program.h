@@ -41,8 +41,4 @@ RunEnding runReported(Console& console, Body&& body) {
   }
 }
 
-// runProgram, reported. Gives the exit status.
-int runProgramReported(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
-                       CalculationLog& log, Console& console);
-
 }  // namespace meldrok

@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "console/number_format.h"
@@ -9,46 +8,21 @@
 
 namespace meldrok {
 
-namespace {
-
-// Writes the pieces' text with the numbers in it at `out`; gives the end.
-char* layOut(char* out, std::span<const FormatPiece> pieces, const double* values) {
+void Console::printPieces(std::span<const FormatPiece> pieces, const double* values) {
+  text_.clear();
   for (const FormatPiece& piece : pieces) {
     if (piece.kind == FormatPiece::Kind::text) {
-      std::memcpy(out, piece.text.data(), piece.text.size());
-      out += piece.text.size();
-      continue;
+      text_ += piece.text;
+    } else if (piece.kind == FormatPiece::Kind::real) {
+      appendReal(text_, *values++, piece.width, piece.decimals);
+    } else {
+      appendInteger(text_, static_cast<long long>(*values++), piece.width);
     }
-    const double value = *values++;
-    out = piece.kind == FormatPiece::Kind::real
-              ? writeReal(out, value, piece.width, piece.decimals)
-              : writeInteger(out, static_cast<long long>(value), piece.width);
   }
-  return out;
-}
-
-}  // namespace
-
-// Straight into the screen's buffer where the text goes out as it is;
-// otherwise laid out first and handed over whole.
-void Console::printPieces(std::span<const FormatPiece> pieces, const double* values,
-                          std::size_t maxSize) {
-  char* out = terminal_.textSpace(maxSize);
-  const bool inPlace = out != nullptr;
-  if (!inPlace) {
-    scratch_.resize(maxSize);
-    out = scratch_.data();
-  }
-  const char* end = layOut(out, pieces, values);
-  const std::string_view text(out, static_cast<std::size_t>(end - out));
   if (recorder_ != nullptr) {
-    recorder_->text(text);
+    recorder_->text(text_);
   }
-  if (inPlace) {
-    terminal_.textWritten(end);
-  } else {
-    terminal_.writeText(text);
-  }
+  terminal_.writeText(text_);
 }
 
 std::int16_t Console::readInteger() {
@@ -109,13 +83,13 @@ bool Console::readLine(bool pause) {
         break;
     }
     if (live) {
-      terminal_.lineEntered(editor_.rowsDown());
+      terminal_.lineEntered(editor_.line(), editor_.rowsDown());
     } else {
       terminal_.writeEcho(editor_.line());
       terminal_.writeEcho("\n");
     }
     if (recorder_ != nullptr) {
-      recorder_->lineRead(editor_.line(), pause);
+      recorder_->lineRead(terminal_.keysAsUtf8(editor_.line()), pause);
     }
     return true;
   }

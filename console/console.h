@@ -37,13 +37,16 @@ class Console {
   template <typename... Args>
   void print(ScreenFormat<std::type_identity_t<Args>...> format, const Args&... args) {
     const std::array<double, sizeof...(Args) + 1> values{valueOf(args)..., 0.0};
-    printPieces(format.pieces(), values.data(), format.maxSize());
+    printPieces(format.pieces(), values.data());
   }
 
   // Everything written, out to the screen.
   void flush() { terminal_.flush(); }
-  // A report line on standard error, after the screen is flushed.
-  void writeError(std::string_view message) { terminal_.writeError(message); }
+  // A report line on standard error, after the screen is flushed; `hint`
+  // follows it where a person reads it.
+  void writeError(std::string_view message, std::string_view hint = {}) {
+    terminal_.writeError(message, hint);
+  }
 
   // The first number on the next line that is not blank; run-time error 106
   // when it is no number of the kind or the input has ended.
@@ -60,7 +63,7 @@ class Console {
   requires std::is_integral_v<Integer>
   static double valueOf(Integer value) { return static_cast<double>(value); }
 
-  void printPieces(std::span<const FormatPiece> pieces, const double* values, std::size_t maxSize);
+  void printPieces(std::span<const FormatPiece> pieces, const double* values);
   bool readLine(bool pause);
   std::string_view nextToken();
 
@@ -68,7 +71,7 @@ class Console {
   SessionRecorder* recorder_;
   LineEditor editor_;
   std::size_t pos_ = 0;  // where the next number is looked for in the last line
-  std::string scratch_;  // text laid out before it is converted or paged
+  std::string text_;     // a print's text, laid out
 };
 
 }  // namespace meldrok

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace meldrok {
 namespace {
 
@@ -10,47 +12,12 @@ constexpr unsigned char kDelete = 0x7F;
 constexpr unsigned char kEscape = 0x1B;
 constexpr unsigned char kKillLine = 0x15;  // Ctrl+U
 
-bool isContinuation(unsigned char byte) {
-  return byte >= 0x80 && byte <= 0xBF;
-}
-
 // A byte that may stand inside a control sequence, and one that ends it.
 bool isParameter(unsigned char byte) {
   return byte >= 0x20 && byte <= 0x3F;
 }
 bool isFinal(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7E;
-}
-
-// Length of the UTF-8 sequence a lead byte begins; 0 for a byte that begins none.
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return 2;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    return 4;
-  }
-  return 0;
-}
-
-// The second byte of a sequence has a narrower range after some leads, which
-// rules out overlong forms, surrogates and code points past U+10FFFF.
-bool secondByteFits(unsigned char lead, unsigned char second) {
-  switch (lead) {
-    case 0xE0:
-      return second >= 0xA0 && second <= 0xBF;
-    case 0xED:
-      return second >= 0x80 && second <= 0x9F;
-    case 0xF0:
-      return second >= 0x90 && second <= 0xBF;
-    case 0xF4:
-      return second >= 0x80 && second <= 0x8F;
-    default:
-      return isContinuation(second);
-  }
 }
 
 Key keyOf(Key::Kind kind, bool again = false) {
@@ -134,8 +101,9 @@ Key KeyDecoder::next(int byte) {
 
 Key KeyDecoder::takeNormal(unsigned char b) {
   if (partialNeed_ != 0) {
-    const bool fits = partialSize_ == 1 ? secondByteFits(static_cast<unsigned char>(partial_[0]), b)
-                                        : isContinuation(b);
+    const bool fits = partialSize_ == 1
+                          ? utf8::secondByteFits(static_cast<unsigned char>(partial_[0]), b)
+                          : utf8::isContinuation(b);
     if (fits) {
       partial_.at(partialSize_++) = static_cast<char>(b);
       if (partialSize_ < partialNeed_) {
@@ -179,8 +147,8 @@ Key KeyDecoder::takeNormal(unsigned char b) {
 }
 
 Key KeyDecoder::takeMultibyte(unsigned char lead) {
-  partialNeed_ = sequenceLength(lead);
-  if (partialNeed_ == 0) {
+  partialNeed_ = utf8::length(lead);
+  if (partialNeed_ < 2) {
     return keyOf(Key::Kind::ignored);  // a byte that begins no character
   }
   partial_[0] = static_cast<char>(lead);

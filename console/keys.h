@@ -65,11 +65,6 @@ class KeyDecoder {
   // Forgets a sequence or character begun (a new line starts).
   void reset();
 
-  // Nothing is begun: a printable ASCII byte is that character alone.
-  [[nodiscard]] bool idle() const {
-    return state_ == State::normal && partialNeed_ == 0 && !afterCr_;
-  }
-
  private:
   // escapeAtOnce: an Esc from a terminal, the next byte not yet looked for.
   enum class State { normal, escapeAtOnce, escape, controlSequence, linuxFunctionKey };

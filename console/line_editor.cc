@@ -2,15 +2,9 @@
 
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace meldrok {
-namespace {
-
-bool isContinuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
-}
-
-}  // namespace
-
 void LineEditor::start(int column, int width) {
   line_.clear();
   characters_ = 0;
@@ -25,12 +19,6 @@ void LineEditor::start(int column, int width) {
 }
 
 LineEditor::Result LineEditor::feed(int key) {
-  if (key >= 0x20 && key < 0x7F && keys_.idle()) {
-    // The common key, taken straight: a printable character of its own.
-    const char character = static_cast<char>(key);
-    append(std::string_view(&character, 1));
-    return Result::more;
-  }
   if (key == kResumed) {
     redraw();
     return Result::more;
@@ -110,7 +98,7 @@ void LineEditor::eraseLast() {
     return;
   }
   std::size_t size = line_.size() - 1;
-  while (utf8_ && size > 0 && isContinuation(line_[size])) {
+  while (utf8_ && size > 0 && utf8::isContinuation(static_cast<unsigned char>(line_[size]))) {
     --size;
   }
   line_.resize(size);

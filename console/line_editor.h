@@ -37,7 +37,6 @@ class LineEditor {
   [[nodiscard]] int waitMs() const { return keys_.waitMs(); }
 
   [[nodiscard]] const std::string& line() const { return line_; }
-  [[nodiscard]] std::size_t characters() const { return characters_; }
 
   // The echo since the last call.
   std::string takeEcho();

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/powers.h"
 #include "console/real.h"
 
 namespace meldrok {
@@ -35,43 +34,6 @@ bool takeSign(std::string_view& token) {
     return minus;
   }
   return false;
-}
-
-constexpr auto kWholePowers = powersOf<std::uint64_t, 16>(10);
-
-// The value of digits `whole`.`fraction` × 10^exponent (`token` spells it).
-// Where the digits make an integer below 2^53 and the power of ten is one a
-// double holds, one multiplication or division rounds correctly (Clinger);
-// strtod does the rest. strtod reads the decimal point of LC_NUMERIC, which
-// the program never sets: it is the C locale's. (std::from_chars would do as
-// well but brings the maths library into every start of the program.)
-double decimalValue(std::string_view token, std::string_view whole, std::string_view fraction,
-                    int exponent) {
-  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53U;
-  std::uint64_t mantissa = 0;
-  bool fits = true;
-  for (const std::string_view digits : {whole, fraction}) {
-    for (const char c : digits) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      fits = fits && mantissa < kExactLimit;
-    }
-  }
-  int power = exponent - static_cast<int>(fraction.size());
-  if (fits && power > 22 && power <= 22 + 15) {
-    // 10^(power - 22) folded into the integer where it stays exact.
-    const std::uint64_t scale = kWholePowers.at(static_cast<std::size_t>(power - 22));
-    if (mantissa < kExactLimit / scale) {
-      mantissa *= scale;
-      power = 22;
-    }
-  }
-  if (fits && power >= -22 && power <= 22) {
-    const auto m = static_cast<double>(mantissa);
-    return power >= 0 ? m * kTensAsDoubles.at(static_cast<std::size_t>(power))
-                      : m / kTensAsDoubles.at(static_cast<std::size_t>(-power));
-  }
-  const std::string text(token);  // strtod wants the end marked
-  return std::strtod(text.c_str(), nullptr);
 }
 
 }  // namespace
@@ -106,7 +68,6 @@ std::optional<std::int16_t> parseInteger(std::string_view token) {
 
 std::optional<double> parseReal(std::string_view token) {
   const bool minus = takeSign(token);
-  std::size_t at = 0;
   const auto digitsFrom = [&token](std::size_t from) {
     std::size_t end = from;
     while (end < token.size() && isDigit(token[end])) {
@@ -115,26 +76,25 @@ std::optional<double> parseReal(std::string_view token) {
     return end;
   };
 
-  const std::size_t wholeEnd = digitsFrom(at);
-  std::string_view whole = token.substr(0, wholeEnd);
-  std::string_view fraction;
-  at = wholeEnd;
+  // Digits with an optional point, not both sides empty.
+  std::size_t at = digitsFrom(0);
+  bool digits = at > 0;
   if (at < token.size() && token[at] == '.') {
     const std::size_t fractionEnd = digitsFrom(at + 1);
-    fraction = token.substr(at + 1, fractionEnd - at - 1);
+    digits = digits || fractionEnd > at + 1;
     at = fractionEnd;
   }
-  if (whole.empty() && fraction.empty()) {
+  if (!digits) {
     return std::nullopt;
   }
-
-  int exponent = 0;
+  // An exponent of -63..63.
   if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
     std::string_view rest = token.substr(at + 1);
-    const bool negativeExponent = takeSign(rest);
+    takeSign(rest);
     if (rest.empty()) {
       return std::nullopt;
     }
+    int exponent = 0;
     for (const char c : rest) {
       if (!isDigit(c)) {
         return std::nullopt;
@@ -144,16 +104,17 @@ std::optional<double> parseReal(std::string_view token) {
         return std::nullopt;
       }
     }
-    exponent = negativeExponent ? -exponent : exponent;
     at = token.size();
   }
   if (at != token.size()) {
     return std::nullopt;
   }
 
-  // The token is a number of the grammar now; what it stands for is the
-  // correctly rounded double.
-  const double value = decimalValue(token, whole, fraction, exponent);
+  // The token is a number of the grammar now; strtod gives the correctly
+  // rounded double it stands for. It reads the decimal point of
+  // LC_NUMERIC, which the program never sets: the C locale's point.
+  const std::string text(token);
+  const double value = std::strtod(text.c_str(), nullptr);
   if (!(value <= kRealMax)) {
     return std::nullopt;
   }

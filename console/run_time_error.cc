@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace meldrok {
 namespace {
@@ -31,7 +32,16 @@ RunTimeError RunTimeError::bySignal(int signalNumber, int status) {
   return error;
 }
 
+RunTimeError RunTimeError::explained(int code, std::string message) {
+  RunTimeError error(code);
+  error.explanation_ = std::move(message);
+  return error;
+}
+
 std::string RunTimeError::message() const {
+  if (!explanation_.empty()) {
+    return explanation_;
+  }
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", code_ % 1000,
                 static_cast<unsigned>(segment_), static_cast<unsigned>(offset_));

@@ -5,14 +5,17 @@
 
 namespace meldrok {
 
-// Exit statuses of the run-time errors the program can end with.
-enum ErrorCode : int {
+// Every exit status the program ends with but 0.
+enum ExitStatus : int {
+  kUsageStatus = 2,    // a command line not understood, a report that cannot be made
   kWriteFailed = 101,  // the screen (or the report) cannot be written
   kInvalidNumber = 106,
   kDivisionByZero = 200,
   kFloatOverflow = 205,
   kInvalidFloatOperation = 207,
-  kInterrupted = 255,
+  kSignalBase = 128,   // ended by signal n: 128 + n, as a shell reports it
+  kReaderGone = 141,   // 128 + SIGPIPE: the screen is a pipe nobody reads
+  kInterrupted = 255,  // Ctrl+C
 };
 
 // The one way a run ends early: thrown where the fault happens, reported once
@@ -25,15 +28,19 @@ class RunTimeError {
 
   // Stopped by a signal rather than by a fault of the calculation.
   static RunTimeError bySignal(int signalNumber, int status);
+  // A failure whose report is `message` instead of the run-time error line.
+  static RunTimeError explained(int code, std::string message);
 
   [[nodiscard]] int code() const { return code_; }
   [[nodiscard]] int signalNumber() const { return signal_; }
-  // "Runtime error NNN at SSSS:OOOO." (without the line end).
+  // "Runtime error NNN at SSSS:OOOO." (without the line end), or the
+  // explanation given.
   [[nodiscard]] std::string message() const;
 
  private:
   int code_;
   int signal_ = 0;
+  std::string explanation_;
   std::uint16_t segment_ = 0;
   std::uint16_t offset_ = 0;
 };

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "console/number_format.h"
 #include "console/real.h"
 
 namespace meldrok {
@@ -102,9 +101,6 @@ class ScreenFormat {
       if (count_ < pieces_.size()) {
         pieces_.at(count_++) = piece;
       }
-      maxSize_ += piece.kind == FormatPiece::Kind::text
-                      ? piece.text.size()
-                      : kMaxNumberText + static_cast<std::size_t>(piece.width);
     }
     if (argument != sizeof...(Args)) {
       format_detail::formatError("more arguments than placeholders");
@@ -114,14 +110,11 @@ class ScreenFormat {
   [[nodiscard]] constexpr std::span<const FormatPiece> pieces() const {
     return {pieces_.data(), count_};
   }
-  // The most bytes the text can take.
-  [[nodiscard]] constexpr std::size_t maxSize() const { return maxSize_; }
 
  private:
   // Text and placeholders alternate: at most one text piece around each.
   std::array<FormatPiece, 2 * sizeof...(Args) + 1> pieces_{};
   std::size_t count_ = 0;
-  std::size_t maxSize_ = 0;
 };
 
 }  // namespace meldrok

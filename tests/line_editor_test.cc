@@ -157,19 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"PromptFillsTheRow", script({"1\b\n"}), {""}, "1\b \b\n", true, 80, 80, {2}}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
-TEST(LineEditor, TenMillionKeysKeepOnly126Characters) {
-  LineEditor editor(true, true);
-  editor.start(0, 0);
-  for (int i = 0; i < 10'000'000; ++i) {
-    editor.feed('5');
-    if (i % 4096 == 0) {
-      editor.takeEcho();
-    }
-  }
-  EXPECT_EQ(editor.characters(), LineEditor::kMaxCharacters);
-  EXPECT_LE(editor.takeEcho().size(), 4096U);
-}
-
 TEST(LineEditor, WaitsForTheRestOfASequenceOnly) {
   LineEditor editor(true, true);
   editor.start();

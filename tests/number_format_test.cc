@@ -55,8 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{1e20, 4, 1, "100000000000000000000.0"},
         RealCase{1.7e38, 2, 0, "170000000000000000000000000000000000000"},
         RealCase{123456789012345.0, 2, 0, "123456789010000"},
-        RealCase{1.23456789012345, 14, 12, "1.234567890100"},
-        RealCase{0.000012345678901234, 3, 15, "0.000012345678901"}, RealCase{1e-20, 4, 1, " 0.0"},
+        RealCase{12345678.901234, 4, 4, "12345678.9010"},
+        RealCase{1.23456789012345, 7, 4, " 1.2346"}, RealCase{0.00004999999999995, 1, 4, "0.0001"},
+        RealCase{1e-20, 4, 1, " 0.0"}, RealCase{-9e-12, 1, 4, "-0.0000"},
         // Exact ties at the 12th digit (the value is the decimal) go up.
         RealCase{1000000000005.0, 1, 0, "1000000000000"},
         RealCase{100000000000.5, 1, 0, "100000000000"}));
@@ -71,7 +72,9 @@ class FormatInteger : public testing::TestWithParam<IntegerCase> {};
 
 TEST_P(FormatInteger, WritesTheExpectedText) {
   const IntegerCase& c = GetParam();
-  EXPECT_EQ(formatInteger(c.value, c.width), c.text);
+  std::string text;
+  appendInteger(text, c.value, c.width);
+  EXPECT_EQ(text, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatInteger,
@@ -176,8 +179,9 @@ TEST(FormatRealRule, AgreesWithTheExactRule) {
   std::mt19937_64 random(11);
   std::vector<double> values;
   for (int i = 0; i < 20000; ++i) {
-    // Finite doubles of every magnitude, by their bit patterns.
-    values.push_back(std::bit_cast<double>(random() % 0x7FF0000000000000ULL));
+    // Doubles of every magnitude the program's reals have, by their bit
+    // patterns: 0 to 1.7e38.
+    values.push_back(std::bit_cast<double>(random() % 0x47DFFB0000000000ULL));
   }
   std::uniform_real_distribution<double> logMagnitude(-13.0, 38.2);
   std::uniform_real_distribution<double> logScreen(-4.0, 13.0);  // the screens' own range
@@ -204,7 +208,7 @@ TEST(FormatRealRule, AgreesWithTheExactRule) {
     values.push_back(std::nextafter(tie, 1e300));
   }
   for (const double value : values) {
-    for (const int decimals : {0, 1, 2, 3}) {
+    for (const int decimals : {0, 1, 2, 3, 4}) {
       const double v = (std::bit_cast<std::uint64_t>(value) & 1U) != 0 ? -value : value;
       ASSERT_EQ(formatReal(v, 0, decimals), exactRule(v, decimals)) << v << " :" << decimals;
     }

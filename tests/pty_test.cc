@@ -239,15 +239,17 @@ TEST_F(PtySession, EnterEndsAKeySequenceCutShort) {
   EXPECT_EQ(exitStatus(), 0);
 }
 
-// A stop and a resumption write the prompt again with the line typed so far.
-// (The program's process group has no shell here, so the stop itself is
-// discarded by the system; the resumption is what is seen.)
-TEST_F(PtySession, ResumedReadShowsThePromptAndTheLineAgain) {
+// A stop and a resumption write the screen again, then the prompt with the
+// line typed so far. (The program's process group has no shell here, so the
+// stop itself is discarded by the system; the resumption is what is seen.)
+TEST_F(PtySession, ResumedReadShowsTheScreenAndTheLineAgain) {
   ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
   type("12");
   ASSERT_TRUE(waitFor(std::string(kMenuPrompt) + "12"));
+  screen_.clear();
   type("\x1a");
-  ASSERT_TRUE(waitFor(std::string(kMenuPrompt) + "12\r\n" + kMenuPrompt + "12"));
+  ASSERT_TRUE(waitFor("\x1b[H\x1b[2JУкажите номер способа"));
+  ASSERT_TRUE(waitFor(std::string("\r\n\r\n") + kMenuPrompt + "12"));
   type("3\r");
   ASSERT_TRUE(waitFor("Неправильно указан способ."));  // 123 was read
   type("0\r");

@@ -1,6 +1,5 @@
 #include "console/terminal/buffered_terminal.h"
 
-#include "console/keys.h"
 #include "console/run_time_error.h"
 
 namespace meldrok {
@@ -8,50 +7,41 @@ namespace {
 
 // Enough for a few screens: most runs write in a handful of calls.
 constexpr std::size_t kFlushAt = 16384;
-constexpr std::size_t kReadChunk = 65536;
-
-std::size_t characterCount(std::string_view utf8) {
-  std::size_t count = 0;
-  for (const char c : utf8) {
-    count += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
-  }
-  return count;
-}
 
 }  // namespace
 
-// Neither buffer is cleared first: only what was put in is ever looked at.
-BufferedTerminal::BufferedTerminal()
-    : input_(std::make_unique_for_overwrite<char[]>(kReadChunk)), out_(2 * kFlushAt) {}
+BufferedTerminal::BufferedTerminal() {
+  out_.reserve(kFlushAt);
+}
 
 int BufferedTerminal::column() const {
-  // Where the characters of the current line not yet counted leave it.
-  return paging_ ? rows_.columnAfter(lineChars_) : rows_.column();
+  return pager_ ? pager_->column() : 0;
 }
 
 int BufferedTerminal::width() const {
-  return paging_ && cursorKeys_ ? rows_.columns() : 0;
+  return pager_ && cursorKeys_ ? pager_->columns() : 0;
 }
 
 int BufferedTerminal::readKey(int waitMs) {
   for (;;) {
-    if (inputNext_ == inputEnd_ && !inputEnded_) {
-      flush();  // the system is asked: what was written must be out
-      if (paging_) {
-        rows_.seen();
+    if (inputNext_ == input_.size() && !inputEnded_) {
+      // The system is asked: what was written must be out.
+      if (pager_) {
+        pager_->beforeRead();
+      }
+      flush();
+      if (pager_) {
+        pager_->seen();
       }
     }
     const int key = takeKey(waitMs);
     if (key != kResumed) {
       return key;
     }
-    if (paging_) {
-      // After a stop the shell has written over the screen: the prompt goes
-      // again on a fresh line, and the line editor follows it with the line.
-      const std::string prompt = currentLine_;
-      writeText("\n");
-      writeText(prompt);
-      flush();
+    if (pager_) {
+      // The shell has written over the window: it gets its screen back, and
+      // the line editor follows it with the line typed so far.
+      pager_->redraw();
       return key;
     }
   }
@@ -59,144 +49,143 @@ int BufferedTerminal::readKey(int waitMs) {
 
 // A key byte from the buffer, or from the system when it is empty.
 int BufferedTerminal::takeKey(int waitMs) {
-  if (inputNext_ < inputEnd_) {
+  if (inputNext_ < input_.size()) {
     return static_cast<unsigned char>(input_[inputNext_++]);
   }
   if (inputEnded_) {
     return kEndOfInput;
   }
-  const int got = readInput(input_.get(), kReadChunk, waitMs);
-  if (got > 0) {
-    inputNext_ = 1;
-    inputEnd_ = static_cast<std::size_t>(got);
-    return static_cast<unsigned char>(input_[0]);
+  input_.clear();
+  inputNext_ = 0;
+  const int got = readInput(input_, waitMs);
+  if (got > 0 && !input_.empty()) {
+    return static_cast<unsigned char>(input_[inputNext_++]);
   }
   inputEnded_ = got == kEndOfInput;
   return got;
 }
 
-void BufferedTerminal::lineEntered(int rows) {
-  if (!paging_) {
-    return;
+bool BufferedTerminal::keysWaiting() {
+  return inputNext_ < input_.size() || inputWaiting();
+}
+
+void BufferedTerminal::lineEntered(std::string_view keys, int rows) {
+  if (pager_) {
+    pager_->lineEntered(keysAsUtf8(keys), rows);
   }
-  rows_.lineEntered(rows);
-  rows_.seen();
-  lineStart_ = out_.size();
-  lineChars_ = 0;
-  currentLine_.clear();
 }
 
 void BufferedTerminal::writeText(std::string_view utf8) {
   if (dropped_) {
     return;
   }
-  if (!paging_) {
-    if (converts_) {
-      convertText(utf8, out_);
-    } else {
-      out_.append(utf8);
+  if (pager_) {
+    if (windowChanged()) {
+      readWindowSize();
     }
-    if (out_.size() >= kFlushAt) {
-      flush();
-    }
+    pager_->write(utf8);
     return;
   }
-  for (;;) {
-    const std::size_t end = utf8.find('\n');
-    const std::string_view piece = utf8.substr(0, end);
-    lineChars_ += characterCount(piece);
-    currentLine_ += piece;
-    convertText(piece, out_);
-    if (end == std::string_view::npos) {
-      break;
-    }
-    endOfLine();
-    utf8.remove_prefix(end + 1);
-  }
-  if (out_.size() >= kFlushAt && lineStart_ > 0) {
-    // The current line stays: a page break may yet have to come before it.
-    writeOut(out_.view().substr(0, lineStart_));
-    out_.dropFront(lineStart_);
-    lineStart_ = 0;
-  }
+  show(utf8);
 }
 
-// Text that needs neither conversion nor paging is laid out in place.
-char* BufferedTerminal::textSpace(std::size_t size) {
-  if (paging_ || converts_ || dropped_) {
-    return nullptr;
+void BufferedTerminal::show(std::string_view utf8) {
+  const std::size_t size = out_.size();
+  convertText(utf8, out_);
+  if (out_.size() > size) {
+    atRowStart_ = out_.back() == '\n';
   }
-  return out_.space(size);
-}
-
-void BufferedTerminal::textWritten(const char* end) {
-  out_.commit(end);
   if (out_.size() >= kFlushAt) {
-    flush();
+    flushShown();
+  }
+}
+
+void BufferedTerminal::flushShown() {
+  if (!out_.empty()) {
+    writeOut(out_);
+    out_.clear();
+  }
+}
+
+void BufferedTerminal::output(std::string_view bytes) {
+  if (dropped_ || bytes.empty()) {
+    return;
+  }
+  out_ += bytes;
+  atRowStart_ = bytes.back() == '\n';
+  if (out_.size() >= kFlushAt) {
+    flushShown();
   }
 }
 
 void BufferedTerminal::writeEcho(std::string_view keys) {
-  if (dropped_) {
-    return;
+  output(keys);
+}
+
+void BufferedTerminal::clearScreen() {
+  if (pager_) {
+    pager_->releaseAll();  // before the clearing, not after it
   }
-  out_.append(keys);
-  if (paging_) {
-    lineStart_ = out_.size();
-  } else if (out_.size() >= kFlushAt) {
-    flush();
+  const bool blank = clearWindow();
+  atRowStart_ = true;
+  if (pager_) {
+    readWindowSize();
+    pager_->cleared(blank);
   }
 }
 
 void BufferedTerminal::flush() {
-  if (paging_) {
-    commitPartialLine();
+  if (pager_) {
+    pager_->releaseAll();
   }
-  if (!out_.empty()) {
-    writeOut(out_.view());
-    out_.clear();
-  }
-  lineStart_ = 0;
+  flushShown();
   afterFlush();
 }
 
-void BufferedTerminal::writeError(std::string_view message) {
+void BufferedTerminal::endRow() {
+  if (!atRowStart_ && !dropped_ && screenIsTerminal()) {
+    atRowStart_ = true;
+    writeOut("\n");
+  }
+}
+
+void BufferedTerminal::writeError(std::string_view message, std::string_view hint) {
   try {
     flush();
+    endRow();
   } catch (const RunTimeError&) {
     dropOutput();  // the report goes out all the same
   }
-  OutputBuffer line(message.size() + 1);
-  convertText(message, line);
-  line.append('\n');
-  writeErrorBytes(line.view());
+  std::string lines;
+  convertText(message, lines);
+  lines += '\n';
+  if (!hint.empty() && errorIsTerminal()) {
+    convertText(hint, lines);
+    lines += '\n';
+  }
+  writeErrorBytes(lines);
+}
+
+// The shell's prompt after an early end starts a row of its own.
+void BufferedTerminal::finish(int status) {
+  if (status != 0) {
+    try {
+      endRow();
+    } catch (const RunTimeError&) {
+      dropOutput();
+    }
+  }
 }
 
 void BufferedTerminal::startPaging(bool cursorKeys) {
-  paging_ = true;
+  pager_.emplace(static_cast<PagedScreen&>(*this), utf8Keys());
   cursorKeys_ = cursorKeys;
   readWindowSize();
-}
-
-void BufferedTerminal::screenCleared(bool blank) {
-  if (!paging_) {
-    return;
-  }
-  readWindowSize();
-  if (blank) {
-    rows_.clear();
-  } else {
-    rows_.write(lineChars_, true);
-  }
-  lineStart_ = out_.size();
-  lineChars_ = 0;
-  currentLine_.clear();
 }
 
 void BufferedTerminal::dropOutput() {
   dropped_ = true;
   out_.clear();
-  lineStart_ = 0;
 }
 
 void BufferedTerminal::writeOut(std::string_view bytes) {
@@ -213,59 +202,7 @@ void BufferedTerminal::writeOut(std::string_view bytes) {
 
 void BufferedTerminal::readWindowSize() {
   const WindowSize size = windowSize();
-  rows_.resize(size.rows, size.columns);
-}
-
-void BufferedTerminal::endOfLine() {
-  if (windowChanged()) {
-    readWindowSize();
-  }
-  if (rows_.wouldHideUnread(lineChars_, true)) {
-    page(lineStart_);
-  }
-  rows_.write(lineChars_, true);
-  out_.append('\n');
-  lineStart_ = out_.size();
-  lineChars_ = 0;
-  currentLine_.clear();
-}
-
-void BufferedTerminal::commitPartialLine() {
-  if (lineChars_ == 0) {
-    return;
-  }
-  if (rows_.wouldHideUnread(lineChars_, false)) {
-    page(lineStart_);
-  }
-  rows_.write(lineChars_, false);
-  lineChars_ = 0;
-}
-
-// What comes before the line goes out; the prompt takes the row the line is
-// to begin in until a key is pressed, and everything shown counts as read.
-void BufferedTerminal::page(std::size_t lineStart) {
-  writeOut(out_.view().substr(0, lineStart));
-  out_.dropFront(lineStart);
-  lineStart_ = 0;
-  writePagerPrompt(true);
-  rows_.seen();  // also when the wait ends the run: what follows must not page again
-  KeyDecoder keys(utf8Keys(), true);
-  for (bool done = false; !done;) {
-    const int byte = takeKey(keys.waitMs());
-    if (byte == kEndOfInput) {
-      break;
-    }
-    if (byte == kResumed) {
-      writeOut("\n");
-      writePagerPrompt(true);
-      rows_.write(0, true);
-      continue;
-    }
-    keys.feed(byte, [&done](const Key& key) {
-      done = done || key.kind == Key::Kind::character || key.kind == Key::Kind::enter;
-    });
-  }
-  writePagerPrompt(false);
+  pager_->resize(size.rows, size.columns);
 }
 
 }  // namespace meldrok

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/utf8.h"
+
 namespace meldrok {
 namespace {
 
@@ -29,18 +31,32 @@ bool writtenAsUtf8(std::string_view codeset) {
          name == "usascii";
 }
 
-// Bytes of the UTF-8 character that begins with `lead` (1 for a stray byte).
-std::size_t characterLength(unsigned char lead) {
-  if (lead >= 0xF0) {
-    return 4;
+// Converts all of `in` with `handle`, a character that cannot be converted
+// (or a broken sequence: `skip` tells its length) as one '?'.
+template <typename Skip>
+void convertWith(void* handle, std::string_view in, std::string& out, Skip skip) {
+  auto* cd = static_cast<iconv_t>(handle);
+  char* from = const_cast<char*>(in.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  std::size_t left = in.size();
+  while (left > 0) {
+    char buffer[256];
+    char* to = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t done = iconv(cd, &from, &left, &to, &room);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    if (done != static_cast<std::size_t>(-1) || errno == E2BIG) {
+      continue;
+    }
+    out += '?';
+    const std::size_t length = std::min(left, skip(static_cast<unsigned char>(*from)));
+    from += length;
+    left -= length;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  if (lead >= 0xE0) {
-    return 3;
-  }
-  if (lead >= 0xC0) {
-    return 2;
-  }
-  return 1;
+}
+
+bool opened(iconv_t cd) {
+  return cd != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
 }
 
 }  // namespace
@@ -49,42 +65,46 @@ CharsetConverter::CharsetConverter(const std::string& codeset) {
   if (writtenAsUtf8(codeset)) {
     return;
   }
-  iconv_t cd = iconv_open(codeset.c_str(), "UTF-8");
-  if (cd != reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
-    handle_ = cd;
+  iconv_t toSet = iconv_open(codeset.c_str(), "UTF-8");
+  iconv_t fromSet = iconv_open("UTF-8", codeset.c_str());
+  if (opened(toSet) && opened(fromSet)) {
+    toSet_ = toSet;
+    fromSet_ = fromSet;
+    return;
+  }
+  for (iconv_t cd : {toSet, fromSet}) {
+    if (opened(cd)) {
+      iconv_close(cd);
+    }
   }
 }
 
 CharsetConverter::~CharsetConverter() {
-  if (handle_ != nullptr) {
-    iconv_close(static_cast<iconv_t>(handle_));
+  if (active()) {
+    iconv_close(static_cast<iconv_t>(toSet_));
+    iconv_close(static_cast<iconv_t>(fromSet_));
   }
 }
 
-void CharsetConverter::convert(std::string_view utf8, std::string& out) {
-  if (handle_ == nullptr) {
+void CharsetConverter::convert(std::string_view utf8, std::string& out) const {
+  if (!active()) {
     out += utf8;
     return;
   }
-  auto* cd = static_cast<iconv_t>(handle_);
-  char* in = const_cast<char*>(utf8.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-  std::size_t inLeft = utf8.size();
-  while (inLeft > 0) {
-    char buffer[256];
-    char* to = buffer;
-    std::size_t toLeft = sizeof buffer;
-    const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
-    out.append(buffer, static_cast<std::size_t>(to - buffer));
-    if (done != static_cast<std::size_t>(-1) || errno == E2BIG) {
-      continue;
-    }
-    // A character the set lacks, or a broken sequence: one '?' in its place.
-    out += '?';
-    const std::size_t skip = std::min(inLeft, characterLength(static_cast<unsigned char>(*in)));
-    in += skip;
-    inLeft -= skip;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  // A broken sequence or a character the set lacks: its bytes are skipped.
+  convertWith(toSet_, utf8, out, [](unsigned char lead) {
+    const std::size_t length = utf8::length(lead);
+    return length == 0 ? std::size_t{1} : length;
+  });
+}
+
+std::string CharsetConverter::toUtf8(std::string_view text) const {
+  if (!active()) {
+    return std::string(text);
   }
+  std::string out;
+  convertWith(fromSet_, text, out, [](unsigned char /*byte*/) { return std::size_t{1}; });
+  return out;
 }
 
 bool localeNameMeansUtf8(std::string_view name) {

@@ -1,5 +1,6 @@
 // Standard input and output of a POSIX process: the only place that touches
 // termios and signals.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,27 +14,48 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/run_time_error.h"
 #include "console/terminal/buffered_terminal.h"
 #include "console/terminal/charset.h"
 #include "console/terminal/platform_terminal.h"
-#include "console/run_time_error.h"
 
 namespace meldrok {
 namespace {
 
-// Every signal whose default action ends the program and that can be
+// Faults of the program itself and aborts: the terminal and the report's
+// temporary file are seen to, then the signal's own action ends the process,
+// so its status and any core dump stay the system's.
+constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+// Every other signal whose default action ends the program and that can be
 // caught: each ends the run with 128 + n (Ctrl+C with 255), the keyboard
-// restored.
-constexpr std::array kEndSignals = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGPIPE,   SIGALRM,
-                                    SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// restored, the report completed.
+std::vector<int> endSignals() {
+  std::vector<int> signals = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,    SIGPIPE, SIGALRM, SIGUSR1,
+                              SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO};
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) {
+    signals.push_back(n);
+  }
+  return signals;
+}
 
 // A pipe takes this much after it reports room without blocking the writer.
 constexpr std::size_t kWriteChunk = 4096;
+constexpr std::size_t kReadChunk = 4096;
 
 // Shared with the signal handlers, which only touch these and make calls
 // that are safe in a handler.
@@ -41,8 +63,11 @@ volatile std::sig_atomic_t gSignal = 0;
 volatile std::sig_atomic_t gResumed = 0;
 volatile std::sig_atomic_t gWindowChanged = 0;
 volatile std::sig_atomic_t gEditing = 0;  // the keyboard is in the editor's mode
+volatile std::sig_atomic_t gMidRow = 0;   // the screen's cursor is not at a row's start
 termios gSaved{};
 termios gEditor{};
+std::array<char, 4096> gCrashFile{};    // removed on a crash; empty: none
+std::array<char, 65536> gFaultStack{};  // a stack overflow still gets its handler run
 
 extern "C" void onEndSignal(int signalNumber) {
   if (gSignal == 0) {
@@ -63,12 +88,46 @@ extern "C" void onContinue(int /*signalNumber*/) {
   errno = savedErrno;
 }
 
-void install(int signalNumber, void (*handler)(int)) {
+void install(int signalNumber, void (*handler)(int), int flags = SA_RESTART) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = flags;
   sigaction(signalNumber, &action, nullptr);
+}
+
+// What a crash leaves as it was found, with calls safe in a signal handler
+// only: the keyboard's settings, a row of its own for the shell's prompt,
+// no temporary file.
+void cleanUpAfterCrash() {
+  if (gEditing != 0) {
+    gEditing = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
+  }
+  if (gMidRow != 0) {
+    gMidRow = 0;
+    const ssize_t ignored = write(STDOUT_FILENO, "\n", 1);
+    static_cast<void>(ignored);
+  }
+  if (gCrashFile[0] != '\0') {
+    unlink(gCrashFile.data());
+    gCrashFile[0] = '\0';
+  }
+}
+
+extern "C" void onFault(int signalNumber) {
+  cleanUpAfterCrash();
+  install(signalNumber, SIG_DFL, 0);
+  sigset_t fault;
+  sigemptyset(&fault);
+  sigaddset(&fault, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &fault, nullptr);
+  raise(signalNumber);
+}
+
+[[noreturn]] void onTerminate() {
+  cleanUpAfterCrash();
+  std::abort();
 }
 
 // Ctrl+Z: the shell gets back the settings it gave, the program stops, and
@@ -78,12 +137,12 @@ extern "C" void onSuspend(int /*signalNumber*/) {
   if (gEditing != 0) {
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
-  std::signal(SIGTSTP, SIG_DFL);
+  install(SIGTSTP, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  std::raise(SIGTSTP);
+  raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   install(SIGTSTP, onSuspend);
   onContinue(SIGCONT);
@@ -94,6 +153,21 @@ bool ignoredAtStart(int signalNumber) {
   struct sigaction current {};
   sigaction(signalNumber, nullptr, &current);
   return current.sa_handler == SIG_IGN;  // nohup, a shell's `&`: it stays so
+}
+
+// A standard descriptor left closed would be taken by the next file the
+// program opens (a report would get the screen's text). /dev/null opened
+// for reading stands in: a write to it fails like one to a closed
+// descriptor, and a read finds the end.
+void occupyClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int opened = open("/dev/null", O_RDONLY);
+      if (opened >= 0 && opened != fd) {
+        close(opened);
+      }
+    }
+  }
 }
 
 std::string localeCodeset() {
@@ -135,7 +209,7 @@ bool neverBlocks(int fd) {
 // 128 + n.
 [[noreturn]] void throwStop(int signalNumber) {
   throw RunTimeError::bySignal(signalNumber,
-                               signalNumber == SIGINT ? kInterrupted : 128 + signalNumber);
+                               signalNumber == SIGINT ? kInterrupted : kSignalBase + signalNumber);
 }
 
 class PosixTerminal final : public BufferedTerminal {
@@ -147,21 +221,26 @@ class PosixTerminal final : public BufferedTerminal {
 
   [[nodiscard]] bool liveKeyboard() const override { return keyboardIsTerminal_; }
   [[nodiscard]] bool utf8Keys() const override { return !converter_.active(); }
-  void clearScreen() override;
+  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
+    return converter_.toUtf8(keys);
+  }
+  void removeIfCrashed(const std::string& path) override;
 
  private:
-  void convertText(std::string_view utf8, OutputBuffer& out) override {
-    converted_.clear();
-    converter_.convert(utf8, converted_);
-    out.append(converted_);
+  [[nodiscard]] bool screenIsTerminal() const override { return screenIsTerminal_; }
+  [[nodiscard]] bool errorIsTerminal() const override { return isatty(STDERR_FILENO) == 1; }
+  void convertText(std::string_view utf8, std::string& out) override {
+    converter_.convert(utf8, out);
   }
   void writeBytes(std::string_view bytes) override;
   void writeErrorBytes(std::string_view bytes) override;
   void afterFlush() override;
-  int readInput(char* buffer, std::size_t capacity, int waitMs) override;
+  int readInput(std::string& keys, int waitMs) override;
+  bool inputWaiting() override;
   [[nodiscard]] WindowSize windowSize() const override;
   bool windowChanged() override;
   void writePagerPrompt(bool show) override;
+  bool clearWindow() override;
 
   void takeSignals();
   void waitWritable();
@@ -172,27 +251,42 @@ class PosixTerminal final : public BufferedTerminal {
   bool screenNeverBlocks_;
   bool sigpipeCaught_ = false;
   CharsetConverter converter_;
-  std::string converted_;  // a piece of text in the screen's set
-  sigset_t waitMask_{};    // the mask the program started with: signals come in only here
+  sigset_t waitMask_{};  // the mask the program started with: signals come in only here
 };
 
+// Member initialisers run in order, the descriptors seen to first.
+bool standardDescriptorsReady() {
+  occupyClosedStandardDescriptors();
+  return true;
+}
+
 PosixTerminal::PosixTerminal()
-    : keyboardIsTerminal_(isatty(STDIN_FILENO) == 1),
+    : keyboardIsTerminal_(standardDescriptorsReady() && isatty(STDIN_FILENO) == 1),
       screenIsTerminal_(isatty(STDOUT_FILENO) == 1),
       escapes_(!dumbTerminal()),
       screenNeverBlocks_(neverBlocks(STDOUT_FILENO)),
       converter_(localeCodeset()) {
-  convertsText(converter_.active());
   gSignal = 0;
   gResumed = 0;
   if (keyboardIsTerminal_ && tcgetattr(STDIN_FILENO, &gSaved) != 0) {
     keyboardIsTerminal_ = false;
   }
-  // The signals are taken only while the program waits (for a key, or for
-  // room to write), so a signal can never fall between a check and a wait.
+  stack_t faultStack{};
+  faultStack.ss_sp = gFaultStack.data();
+  faultStack.ss_size = gFaultStack.size();
+  sigaltstack(&faultStack, nullptr);
+  for (const int signalNumber : kFaultSignals) {
+    if (!ignoredAtStart(signalNumber)) {
+      install(signalNumber, onFault, SA_ONSTACK);
+    }
+  }
+  std::set_terminate(onTerminate);
+  // The other signals are taken only while the program waits (for a key, or
+  // for room to write), so a signal can never fall between a check and a
+  // wait.
   sigset_t handled;
   sigemptyset(&handled);
-  for (const int signalNumber : kEndSignals) {
+  for (const int signalNumber : endSignals()) {
     if (!ignoredAtStart(signalNumber)) {
       install(signalNumber, onEndSignal);
       sigaddset(&handled, signalNumber);
@@ -214,10 +308,12 @@ PosixTerminal::PosixTerminal()
   sigprocmask(SIG_BLOCK, &handled, &waitMask_);
 
   // The editor's mode for the whole run: keys one by one, echoed by the
-  // editor alone, so keys typed during output show once, where they are read.
+  // editor alone, so keys typed during output show once, where they are
+  // read; no flow control, so Ctrl+S and Ctrl+Q are keys like the others.
   if (keyboardIsTerminal_) {
     gEditor = gSaved;
     gEditor.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    gEditor.c_iflag &= ~static_cast<tcflag_t>(IXON);
     gEditor.c_cc[VMIN] = 1;
     gEditor.c_cc[VTIME] = 0;
     gEditing = 1;
@@ -237,15 +333,23 @@ PosixTerminal::~PosixTerminal() {
     gEditing = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
+  gCrashFile[0] = '\0';
 }
 
-void PosixTerminal::clearScreen() {
-  if (!screenIsTerminal_) {
-    output().append('\f');
-    return;
+void PosixTerminal::removeIfCrashed(const std::string& path) {
+  gCrashFile[0] = '\0';
+  if (path.size() < gCrashFile.size()) {
+    std::memcpy(gCrashFile.data(), path.c_str(), path.size() + 1);
   }
-  output().append(escapes_ ? "\x1b[H\x1b[2J" : "\n");
-  screenCleared(escapes_);
+}
+
+bool PosixTerminal::clearWindow() {
+  if (!screenIsTerminal_) {
+    output("\f");
+    return false;
+  }
+  output(escapes_ ? "\x1b[H\x1b[2J" : "\n");
+  return escapes_;
 }
 
 void PosixTerminal::writeErrorBytes(std::string_view bytes) {
@@ -298,6 +402,9 @@ void PosixTerminal::writeBytes(std::string_view bytes) {
         screenNeverBlocks_ ? bytes.size() : std::min(bytes.size(), kWriteChunk);
     const ssize_t written = write(STDOUT_FILENO, bytes.data(), size);
     if (written > 0) {
+      if (screenIsTerminal_) {
+        gMidRow = bytes[static_cast<std::size_t>(written) - 1] != '\n' ? 1 : 0;
+      }
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;
     }
@@ -316,7 +423,7 @@ void PosixTerminal::writeBytes(std::string_view bytes) {
   }
 }
 
-int PosixTerminal::readInput(char* buffer, std::size_t capacity, int waitMs) {
+int PosixTerminal::readInput(std::string& keys, int waitMs) {
   gResumed = 0;
   const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
   for (;;) {
@@ -337,8 +444,10 @@ int PosixTerminal::readInput(char* buffer, std::size_t capacity, int waitMs) {
     }
     // From a terminal no more than one byte: what the line does not need
     // stays for the shell.
-    const ssize_t got = read(STDIN_FILENO, buffer, keyboardIsTerminal_ ? 1 : capacity);
+    std::array<char, kReadChunk> chunk;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    const ssize_t got = read(STDIN_FILENO, chunk.data(), keyboardIsTerminal_ ? 1 : chunk.size());
     if (got > 0) {
+      keys.append(chunk.data(), static_cast<std::size_t>(got));
       return static_cast<int>(got);
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -349,6 +458,12 @@ int PosixTerminal::readInput(char* buffer, std::size_t capacity, int waitMs) {
     }
     return kEndOfInput;
   }
+}
+
+bool PosixTerminal::inputWaiting() {
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  const timespec now{0, 0};
+  return ppoll(&keyboard, 1, &now, nullptr) > 0 && (keyboard.revents & POLLIN) != 0;
 }
 
 BufferedTerminal::WindowSize PosixTerminal::windowSize() const {

@@ -43,6 +43,7 @@ void ScreenRows::clear() {
   std::fill(unread_.begin(), unread_.end(), false);
   row_ = 0;
   column_ = 0;
+  scrolled_ = false;
 }
 
 void ScreenRows::seen() {
@@ -58,6 +59,7 @@ bool ScreenRows::nextRow(std::vector<bool>& unread, Cursor& cursor) const {
   const bool hidden = unread.front();
   unread.erase(unread.begin());
   unread.push_back(false);
+  cursor.scrolled = true;
   return hidden;
 }
 
@@ -94,6 +96,7 @@ void ScreenRows::write(std::size_t characters, bool lineEnd) {
   simulate(unread_, cursor, characters, lineEnd);
   row_ = cursor.row;
   column_ = cursor.column;
+  scrolled_ = scrolled_ || cursor.scrolled;
 }
 
 void ScreenRows::lineEntered(int rows) {
@@ -106,6 +109,7 @@ void ScreenRows::lineEntered(int rows) {
   }
   row_ = cursor.row;
   column_ = 0;
+  scrolled_ = scrolled_ || cursor.scrolled;
 }
 
 }  // namespace meldrok

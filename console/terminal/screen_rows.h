@@ -41,11 +41,14 @@ class ScreenRows {
   [[nodiscard]] int column() const { return column_; }
   // The cursor's column once `characters` more are written.
   [[nodiscard]] int columnAfter(std::size_t characters) const;
+  // The window has scrolled since it was last cleared.
+  [[nodiscard]] bool scrolled() const { return scrolled_; }
 
  private:
   struct Cursor {
     int row = 0;
     int column = 0;
+    bool scrolled = false;
   };
   // Moves the cursor to the start of the next row, scrolling at the bottom;
   // gives true when a row of unread text scrolled away.
@@ -57,6 +60,7 @@ class ScreenRows {
   int columns_ = 0;
   int column_ = 0;
   int row_ = 0;
+  bool scrolled_ = false;
   std::vector<bool> unread_;  // one a row, top first
 };
 

@@ -18,6 +18,9 @@ class ScriptedTerminal final : public Terminal {
 
   [[nodiscard]] bool liveKeyboard() const override { return live_; }
   [[nodiscard]] bool utf8Keys() const override { return true; }
+  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
+    return std::string(keys);
+  }
   [[nodiscard]] int column() const override { return 0; }
   [[nodiscard]] int width() const override { return 0; }
   int readKey(int /*waitMs*/) override {
@@ -26,12 +29,15 @@ class ScriptedTerminal final : public Terminal {
     }
     return static_cast<unsigned char>(keys_[next_++]);
   }
-  void lineEntered(int /*rows*/) override {}
+  void lineEntered(std::string_view /*keys*/, int /*rows*/) override {}
   void writeText(std::string_view utf8) override { transcript_ += utf8; }
   void writeEcho(std::string_view keys) override { transcript_ += keys; }
   void clearScreen() override { transcript_ += '\f'; }
   void flush() override {}
-  void writeError(std::string_view message) override { errors_ += message; }
+  // Standard error is no terminal here: a hint is left out.
+  void writeError(std::string_view message, std::string_view /*hint*/) override {
+    errors_ += message;
+  }
 
   [[nodiscard]] const std::string& transcript() const { return transcript_; }
   [[nodiscard]] const std::string& errors() const { return errors_; }

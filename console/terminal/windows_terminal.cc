@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/run_time_error.h"
 #include "console/terminal/buffered_terminal.h"
 #include "console/terminal/platform_terminal.h"
-#include "console/run_time_error.h"
+#include "console/utf8.h"
 
 namespace meldrok {
 namespace {
@@ -75,24 +75,6 @@ bool writeAll(HANDLE handle, bool console, std::string_view bytes) {
   return true;
 }
 
-void appendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // A console screen gets UTF-16 through WriteConsoleW; a pipe or a file gets
 // the UTF-8 bytes as they are. The keyboard's input mode is the editor's for
 // the whole run and restored on every way out; Ctrl+C and Ctrl+Break become
@@ -106,19 +88,26 @@ class WindowsTerminal final : public BufferedTerminal {
 
   [[nodiscard]] bool liveKeyboard() const override { return keyboardIsConsole_; }
   [[nodiscard]] bool utf8Keys() const override { return true; }
-  void clearScreen() override;
+  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
+    return std::string(keys);
+  }
+  void finish(int status) override;
 
  private:
-  void convertText(std::string_view utf8, OutputBuffer& out) override { out.append(utf8); }
+  [[nodiscard]] bool screenIsTerminal() const override { return screenIsConsole_; }
+  [[nodiscard]] bool errorIsTerminal() const override { return errorIsConsole_; }
+  void convertText(std::string_view utf8, std::string& out) override { out += utf8; }
   void writeBytes(std::string_view bytes) override;
   void writeErrorBytes(std::string_view bytes) override;
-  int readInput(char* buffer, std::size_t capacity, int waitMs) override;
+  int readInput(std::string& keys, int waitMs) override;
+  bool inputWaiting() override;
   [[nodiscard]] WindowSize windowSize() const override;
   bool windowChanged() override;
   void writePagerPrompt(bool show) override;
+  bool clearWindow() override;
 
-  bool readConsoleKeys(int waitMs);
-  bool readStream();
+  bool readConsoleKeys(std::string& keys, int waitMs);
+  bool readStream(std::string& keys);
   void checkInterrupt() const;
 
   HANDLE input_;
@@ -131,8 +120,6 @@ class WindowsTerminal final : public BufferedTerminal {
   bool inputEnded_ = false;
   DWORD savedMode_ = 0;
   wchar_t highSurrogate_ = 0;
-  std::string pending_;  // key bytes read but not yet taken
-  std::size_t pendingNext_ = 0;
   WindowSize lastSize_;
 };
 
@@ -143,7 +130,6 @@ WindowsTerminal::WindowsTerminal()
       keyboardIsConsole_(isConsole(input_)),
       screenIsConsole_(isConsole(output_)),
       errorIsConsole_(isConsole(error_)) {
-  convertsText(false);
   inputIsPipe_ = !keyboardIsConsole_ && GetFileType(input_) == FILE_TYPE_PIPE;
   gInterrupted = 0;
   gInterruptEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -174,6 +160,36 @@ WindowsTerminal::~WindowsTerminal() {
   }
 }
 
+// A console window of its own (a double click) closes when the program
+// ends: after a run-time error or Ctrl+C it stays until a key is pressed, so
+// the message can be read.
+void WindowsTerminal::finish(int status) {
+  BufferedTerminal::finish(status);
+  std::array<DWORD, 2> processes{};
+  if (status < kWriteFailed || !keyboardIsConsole_ || !screenIsConsole_ ||
+      GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {
+    return;
+  }
+  writeAll(output_, true, "Нажмите любую клавишу, чтобы закрыть окно.");
+  FlushConsoleInputBuffer(input_);
+  ResetEvent(gInterruptEvent);
+  const std::array<HANDLE, 2> waitFor{input_, gInterruptEvent};
+  for (;;) {
+    if (WaitForMultipleObjects(static_cast<DWORD>(waitFor.size()), waitFor.data(), FALSE,
+                               INFINITE) != WAIT_OBJECT_0) {
+      return;  // Ctrl+C, or the wait failed
+    }
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    if (ReadConsoleInputW(input_, &record, 1, &count) == 0) {
+      return;
+    }
+    if (count == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0) {
+      return;
+    }
+  }
+}
+
 void WindowsTerminal::checkInterrupt() const {
   if (gInterrupted != 0) {
     throw RunTimeError::bySignal(kInterruptSignal, kInterrupted);
@@ -186,31 +202,53 @@ void WindowsTerminal::writeBytes(std::string_view bytes) {
   }
 }
 
-int WindowsTerminal::readInput(char* buffer, std::size_t capacity, int waitMs) {
+int WindowsTerminal::readInput(std::string& keys, int waitMs) {
   checkInterrupt();
-  if (pendingNext_ == pending_.size()) {
-    pending_.clear();
-    pendingNext_ = 0;
-    const bool got = keyboardIsConsole_ ? readConsoleKeys(waitMs) : readStream();
-    checkInterrupt();
-    if (!got) {
-      return inputEnded_ ? kEndOfInput : kNoKey;
-    }
+  const std::size_t before = keys.size();
+  const bool got = keyboardIsConsole_ ? readConsoleKeys(keys, waitMs) : readStream(keys);
+  checkInterrupt();
+  if (!got) {
+    return inputEnded_ ? kEndOfInput : kNoKey;
   }
-  const std::size_t size = std::min(capacity, pending_.size() - pendingNext_);
-  std::memcpy(buffer, pending_.data() + pendingNext_, size);
-  pendingNext_ += size;
-  return static_cast<int>(size);
+  return static_cast<int>(keys.size() - before);
+}
+
+// A key event with a character, or one of the editing keys.
+bool typesSomething(const INPUT_RECORD& record) {
+  if (record.EventType != KEY_EVENT || record.Event.KeyEvent.bKeyDown == 0) {
+    return false;
+  }
+  switch (record.Event.KeyEvent.wVirtualKeyCode) {
+    case VK_ESCAPE:
+    case VK_BACK:
+    case VK_RETURN:
+      return true;
+    default:
+      return record.Event.KeyEvent.uChar.UnicodeChar != 0;
+  }
+}
+
+bool WindowsTerminal::inputWaiting() {
+  if (!keyboardIsConsole_) {
+    return false;
+  }
+  std::array<INPUT_RECORD, 64> records{};
+  DWORD count = 0;
+  if (PeekConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &count) == 0) {
+    return false;
+  }
+  return std::any_of(records.begin(), records.begin() + count, typesSomething);
 }
 
 // Key events into UTF-8 bytes. A console key event is a whole key, never
 // part of an escape sequence, so a wait for the rest of one ends at once.
-bool WindowsTerminal::readConsoleKeys(int waitMs) {
+bool WindowsTerminal::readConsoleKeys(std::string& keys, int waitMs) {
   if (waitMs >= 0) {
     return false;
   }
+  const std::size_t before = keys.size();
   const std::array<HANDLE, 2> waitFor{input_, gInterruptEvent};
-  while (pending_.empty()) {
+  while (keys.size() == before) {
     WaitForMultipleObjects(static_cast<DWORD>(waitFor.size()), waitFor.data(), FALSE, INFINITE);
     if (gInterrupted != 0) {
       return false;
@@ -224,8 +262,8 @@ bool WindowsTerminal::readConsoleKeys(int waitMs) {
     }
     for (DWORD i = 0; i < count; ++i) {
       const INPUT_RECORD& record = records[i];
-      if (record.EventType != KEY_EVENT || record.Event.KeyEvent.bKeyDown == 0) {
-        continue;
+      if (!typesSomething(record)) {
+        continue;  // cursor, function and other keys with no character
       }
       wchar_t c = record.Event.KeyEvent.uChar.UnicodeChar;
       // The editing keys by their key codes: not every console gives them
@@ -243,21 +281,18 @@ bool WindowsTerminal::readConsoleKeys(int waitMs) {
         default:
           break;
       }
-      if (c == 0) {
-        continue;  // cursor, function and other keys with no character
-      }
       for (WORD n = 0; n < record.Event.KeyEvent.wRepeatCount; ++n) {
         if (c >= 0xD800 && c < 0xDC00) {
           highSurrogate_ = c;
         } else if (c >= 0xDC00 && c < 0xE000) {
           if (highSurrogate_ != 0) {
-            appendUtf8(0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xD800) << 10) +
-                           (static_cast<char32_t>(c) - 0xDC00),
-                       pending_);
+            utf8::append(0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xD800) << 10) +
+                             (static_cast<char32_t>(c) - 0xDC00),
+                         keys);
           }
           highSurrogate_ = 0;
         } else {
-          appendUtf8(static_cast<char32_t>(c), pending_);
+          utf8::append(static_cast<char32_t>(c), keys);
         }
       }
     }
@@ -268,7 +303,7 @@ bool WindowsTerminal::readConsoleKeys(int waitMs) {
 // A pipe or a file: the bytes as they come. An anonymous pipe cannot be
 // waited on together with the interrupt, so an empty one is looked at again
 // after a few milliseconds.
-bool WindowsTerminal::readStream() {
+bool WindowsTerminal::readStream(std::string& keys) {
   if (inputEnded_) {
     return false;
   }
@@ -283,21 +318,21 @@ bool WindowsTerminal::readStream() {
       }
     }
   }
-  std::array<char, 65536> buffer{};
+  std::array<char, 4096> chunk;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   DWORD got = 0;
-  if (ReadFile(input_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) == 0 ||
+  if (ReadFile(input_, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) == 0 ||
       got == 0) {
     inputEnded_ = true;
     return false;
   }
-  pending_.assign(buffer.data(), got);
+  keys.append(chunk.data(), got);
   return true;
 }
 
-void WindowsTerminal::clearScreen() {
+bool WindowsTerminal::clearWindow() {
   if (!screenIsConsole_) {
-    output().append('\f');
-    return;
+    output("\f");
+    return false;
   }
   flush();
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -314,9 +349,8 @@ void WindowsTerminal::clearScreen() {
     }
     SetConsoleCursorPosition(output_, COORD{info.srWindow.Left, info.srWindow.Top});
   }
-  screenCleared(true);
+  return true;
 }
-
 BufferedTerminal::WindowSize WindowsTerminal::windowSize() const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!screenIsConsole_ || GetConsoleScreenBufferInfo(output_, &info) == 0) {

@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ProfileCatalogue catalogue;
   SelectionState selection;
   CalculationLog log;
-  const int status = runProgramReported(loads, catalogue, selection, log, console);
+  const int status =
+      runReported(console, [&] { runProgram(loads, catalogue, selection, log, console); }).status;
   if (status == 0) {
     checkResult(loads, catalogue, selection);
   } else {
