@@ -37,6 +37,9 @@ Invocation readArguments(std::span<const char* const> arguments) {
       if (path.empty()) {
         return refused("после --report нужно имя файла отчета");
       }
+      if (path == "-") {
+        return refused("экраны и так идут в стандартный вывод; отчету нужно имя файла");
+      }
       if (report) {
         return refused("--report можно задать только один раз");
       }

@@ -15,41 +15,47 @@ int main(int argc, char* argv[]) {
   const std::unique_ptr<Terminal> terminal = openPlatformTerminal();
   std::optional<Report> report;
   if (invocation.request == Request::dialogue && !invocation.report.empty()) {
-    std::string reason;
+    std::string problem;
     report.emplace();
-    if (!report->open(invocation.report, reason)) {
+    if (!report->open(invocation.report, *terminal, problem)) {
       Console console(*terminal);
       console.writeError("meldrok: не удается создать отчет '" +
-                         terminal->keysAsUtf8(invocation.report) + "': " + reason);
+                         terminal->keysAsUtf8(invocation.report) + "': " + problem);
       return kUsageStatus;
     }
+    terminal->removeIfCrashed(report->temporaryName());
   }
-  Console console(*terminal, report ? &report->recorder() : nullptr);
+  Console console(*terminal, report ? &*report : nullptr);
+  RunEnding ending;
   switch (invocation.request) {
     case Request::help:
-      return runReported(console, [&] { console.print(kUsageText); }).status;
+      ending = runReported(console, [&] { console.print(kUsageText); });
+      break;
     case Request::version:
-      return runReported(console, [&] { console.print(kVersionText); }).status;
+      ending = runReported(console, [&] { console.print(kVersionText); });
+      break;
     case Request::unknownArgument:
       console.writeError(invocation.problem);
       return kUsageStatus;
-    case Request::dialogue:
+    case Request::dialogue: {
+      DesignLoads loads;
+      ProfileCatalogue catalogue;
+      SelectionState selection;
+      CalculationLog log;
+      ending = runReported(console, [&] { runProgram(loads, catalogue, selection, log, console); });
+      if (report) {
+        // Put in place however the run ended; a report that cannot be
+        // written is a failed write like one to the screen.
+        const RunEnding written =
+            runReported(console, [&] { report->finish(loads, catalogue, log, ending); });
+        terminal->removeIfCrashed("");
+        if (written.status != 0) {
+          ending = written;
+        }
+      }
       break;
-  }
-  DesignLoads loads;
-  ProfileCatalogue catalogue;
-  SelectionState selection;
-  CalculationLog log;
-  RunEnding ending =
-      runReported(console, [&] { runProgram(loads, catalogue, selection, log, console); });
-  if (report) {
-    // Put in place however the run ended; a report that cannot be written
-    // is a failed write like one to the screen.
-    const RunEnding written =
-        runReported(console, [&] { report->finish(loads, catalogue, log, ending); });
-    if (written.status != 0) {
-      ending = written;
     }
   }
+  terminal->finish(ending.status);
   return ending.status;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/html_writer.h"
@@ -17,104 +18,12 @@
 
 namespace meldrok {
 
-// Takes down the session, and writes what is left into the file before
-// it is put in place.
-class Report::Recorder : public SessionRecorder {
- public:
-  virtual void finish(ReportFile& file, const DesignLoads& loads, const ProfileCatalogue& catalogue,
-                      const CalculationLog& log, const RunEnding& ending, std::time_t started) = 0;
-};
-
 namespace {
 
-// One line of a screen: its text and, where a line was read at its end,
-// the answer typed.
-struct ScreenLine {
-  std::string text;
-  std::string answer;
-  bool answered = false;
-};
-
-// The plain transcript, straight into the file as the session goes.
-class TranscriptRecorder final : public Report::Recorder {
- public:
-  explicit TranscriptRecorder(ReportFile& file) : file_(file) {}
-
-  void text(std::string_view utf8) override { write(utf8); }
-  void cleared() override { write("\f"); }
-  void lineRead(std::string_view line, bool /*pause*/) override {
-    write(line);
-    write("\n");
-  }
-  void finish(ReportFile& /*file*/, const DesignLoads& /*loads*/,
-              const ProfileCatalogue& /*catalogue*/, const CalculationLog& /*log*/,
-              const RunEnding& /*ending*/, std::time_t /*started*/) override {
-    flush();
-  }
-
- private:
-  void write(std::string_view bytes) {
-    buffer_ += bytes;
-    if (buffer_.size() >= 16384) {
-      flush();
-    }
-  }
-  void flush() {
-    file_.write(buffer_);
-    buffer_.clear();
-  }
-
-  ReportFile& file_;
-  std::string buffer_;
-};
-
-// The screens kept as lines, for the page written at the end.
-class ScreenRecorder final : public Report::Recorder {
- public:
-  ScreenRecorder() { pages_.emplace_back(); }  // the title screen, before the first clearing
-
-  void text(std::string_view utf8) override {
-    for (;;) {
-      const std::size_t end = utf8.find('\n');
-      partial_ += utf8.substr(0, end);
-      if (end == std::string_view::npos) {
-        return;
-      }
-      endPartial();
-      utf8.remove_prefix(end + 1);
-    }
-  }
-
-  void cleared() override {
-    if (!partial_.empty()) {
-      endPartial();
-    }
-    pages_.emplace_back();
-  }
-
-  void lineRead(std::string_view line, bool pause) override {
-    if (!pause) {
-      pages_.back().push_back({std::move(partial_), std::string(line), true});
-      partial_.clear();
-    } else if (!partial_.empty()) {
-      partial_.clear();  // "Жмите <ENTER>" and the like are left out,
-    } else if (!pages_.back().empty()) {
-      pages_.back().pop_back();  // and so is what ended them
-    }
-  }
-
-  void finish(ReportFile& file, const DesignLoads& loads, const ProfileCatalogue& catalogue,
-              const CalculationLog& log, const RunEnding& ending, std::time_t started) override;
-
- private:
-  void endPartial() {
-    pages_.back().push_back({std::move(partial_), {}, false});
-    partial_.clear();
-  }
-
-  std::vector<std::vector<ScreenLine>> pages_;
-  std::string partial_;
-};
+// The most lines of screens the page keeps: a session that never ends its
+// dialogue (a loop of rejected answers, endless empty lines) costs no more.
+constexpr std::size_t kMostScreenLines = 2000;
+constexpr std::size_t kTranscriptChunk = 16384;
 
 // Colours of the drawings (a test looks for them in the rendered page).
 constexpr std::string_view kSteel = "#4f79a8";
@@ -221,28 +130,31 @@ void writeLoads(HtmlWriter& html, const DesignLoads& loads) {
   html.close("table").close("div");
 }
 
-void writeScreens(HtmlWriter& html, const std::vector<std::vector<ScreenLine>>& pages,
-                  const CalculationLog& log) {
-  // The title screen and the closing screen are not part of the calculation.
-  const std::size_t last = pages.size() - (log.closingScreen && pages.size() > 1 ? 1 : 0);
+void writeScreens(HtmlWriter& html, const std::vector<Report::Screen>& screens,
+                  std::size_t leftOut) {
   html.element("h2", "Расчет");
-  for (std::size_t page = 1; page < last; ++page) {
-    const auto& lines = pages[page];
-    const bool blank = std::all_of(lines.begin(), lines.end(), [](const ScreenLine& line) {
+  for (const Report::Screen& lines : screens) {
+    const bool blank = std::all_of(lines.begin(), lines.end(), [](const Report::ScreenLine& line) {
       return !line.answered && line.text.find_first_not_of(' ') == std::string::npos;
     });
     if (blank) {
       continue;
     }
     html.open("pre", {{"class", "screen"}});
-    for (const ScreenLine& line : lines) {
-      html.text(line.text);
-      if (line.answered) {
-        html.element("kbd", line.answer);
+    for (const Report::ScreenLine& line : lines) {
+      for (std::size_t i = 0; i <= line.repeats; ++i) {
+        html.text(i == 0 ? line.text : "");
+        if (line.answered) {
+          html.element("kbd", i == 0 ? line.answer : "");
+        }
+        html.raw("\n");
       }
-      html.raw("\n");
     }
     html.close("pre");
+  }
+  if (leftOut > 0) {
+    html.element("p", "Дальше не показано строк экрана: " + std::to_string(leftOut) + ".",
+                 {{"class", "left-out"}});
   }
 }
 
@@ -552,12 +464,9 @@ std::string endingText(const DesignLoads& loads, const RunEnding& ending) {
   return "Расчет прерван ошибкой выполнения: " + ending.message;
 }
 
-void ScreenRecorder::finish(ReportFile& file, const DesignLoads& loads,
-                            const ProfileCatalogue& catalogue, const CalculationLog& log,
-                            const RunEnding& ending, std::time_t started) {
-  if (!partial_.empty()) {
-    endPartial();
-  }
+std::string page(const std::vector<Report::Screen>& screens, std::size_t leftOut,
+                 const DesignLoads& loads, const ProfileCatalogue& catalogue,
+                 const CalculationLog& log, const RunEnding& ending, std::time_t started) {
   HtmlWriter html;
   html.raw("<!DOCTYPE html>\n");
   html.open("html",
@@ -577,7 +486,7 @@ void ScreenRecorder::finish(ReportFile& file, const DesignLoads& loads,
     writeLoads(html, loads);
   }
   html.close("header");
-  writeScreens(html, pages_, log);
+  writeScreens(html, screens, leftOut);
   if (log.profileCount > 0) {
     html.element("h2", "Сечения");
     for (std::size_t i = 0; i < log.profileCount; ++i) {
@@ -591,46 +500,123 @@ void ScreenRecorder::finish(ReportFile& file, const DesignLoads& loads,
     html.element("p", text, {{"class", "ending"}});
   }
   html.close("body").close("html").raw("\n");
-  file.write(html.str());
+  return html.str();
 }
 
-}  // namespace
-
-Report::Report() = default;
-Report::~Report() = default;
-
-bool Report::wantsHtml(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) {
+// A FILE name that asks for the page.
+bool wantsPage(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.find_first_of("/\\", dot) != std::string::npos) {
     return false;
   }
-  std::string extension = path.substr(dot + 1);
+  std::string extension = name.substr(dot + 1);
   for (char& c : extension) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return extension == "html" || extension == "htm";
 }
 
-bool Report::open(const std::string& path, std::string& reason) {
-  if (!file_.open(path, reason)) {
+}  // namespace
+
+bool Report::open(const std::string& name, const Terminal& terminal, std::string& problem) {
+  if (!file_.open(name, terminal, problem)) {
     return false;
   }
-  if (wantsHtml(path)) {
-    recorder_ = std::make_unique<ScreenRecorder>();
-  } else {
-    recorder_ = std::make_unique<TranscriptRecorder>(file_);
-  }
+  page_ = wantsPage(name);
+  screens_.emplace_back();  // the title screen, before the first clearing
   started_ = std::time(nullptr);
   return true;
 }
 
-SessionRecorder& Report::recorder() {
-  return *recorder_;
+void Report::write(std::string_view bytes) {
+  pending_ += bytes;
+  if (pending_.size() >= kTranscriptChunk) {
+    file_.write(pending_);
+    pending_.clear();
+  }
+}
+
+void Report::text(std::string_view utf8) {
+  if (!page_) {
+    write(utf8);
+    return;
+  }
+  for (;;) {
+    const std::size_t end = utf8.find('\n');
+    partial_ += utf8.substr(0, end);
+    if (end == std::string_view::npos) {
+      return;
+    }
+    endPartial();
+    utf8.remove_prefix(end + 1);
+  }
+}
+
+void Report::cleared() {
+  if (!page_) {
+    write("\f");
+    return;
+  }
+  if (!partial_.empty()) {
+    endPartial();
+  }
+  if (kept_ < kMostScreenLines) {
+    screens_.emplace_back();
+  }
+}
+
+void Report::lineRead(std::string_view line, bool pause) {
+  if (!page_) {
+    write(line);
+    write("\n");
+    return;
+  }
+  if (!pause) {
+    add({std::exchange(partial_, std::string()), std::string(line), true});
+  } else if (!partial_.empty()) {
+    partial_.clear();  // "Жмите <ENTER>" and the like are left out,
+  } else if (kept_ < kMostScreenLines && !screens_.back().empty()) {
+    screens_.back().pop_back();  // and so is what ended them
+    --kept_;
+  }
+}
+
+void Report::endPartial() {
+  add({std::exchange(partial_, std::string()), {}, false});
+}
+
+// An empty answer after an empty answer is counted, not kept again.
+void Report::add(ScreenLine line) {
+  if (kept_ >= kMostScreenLines) {
+    ++leftOut_;
+    return;
+  }
+  Screen& screen = screens_.back();
+  if (line.answered && line.text.empty() && line.answer.empty() && !screen.empty() &&
+      screen.back().answered && screen.back().text.empty() && screen.back().answer.empty()) {
+    ++screen.back().repeats;
+    return;
+  }
+  screen.push_back(std::move(line));
+  ++kept_;
 }
 
 void Report::finish(const DesignLoads& loads, const ProfileCatalogue& catalogue,
                     const CalculationLog& log, const RunEnding& ending) {
-  recorder_->finish(file_, loads, catalogue, log, ending, started_);
+  if (page_) {
+    if (!partial_.empty()) {
+      endPartial();
+    }
+    // The title screen and the closing screen are not part of the calculation.
+    std::vector<Screen> shown(screens_.begin() + 1, screens_.end());
+    if (log.closingScreen && leftOut_ == 0 && !shown.empty()) {
+      shown.pop_back();
+    }
+    file_.write(page(shown, leftOut_, loads, catalogue, log, ending, started_));
+  } else {
+    file_.write(pending_);
+    pending_.clear();
+  }
   file_.keep();
 }
 

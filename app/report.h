@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "app/report_file.h"
@@ -10,42 +11,56 @@
 #include "checks/calculation_log.h"
 #include "checks/design_loads.h"
 #include "console/session_recorder.h"
+#include "console/terminal/terminal.h"
 
 namespace meldrok {
 
-// The record of a calculation that `--report FILE` asks for: the plain
-// transcript of the session, byte for byte what a screen that is not a
-// terminal gets; or, for a FILE ending in .html or .htm, one self-contained
-// page with the screens, a drawing of each profile announced with its stress
-// diagrams, and a summary of the final choice. FILE appears only when the
-// run has ended, whichever way it ended.
-class Report {
+// The record of a calculation that `--report FILE` asks for, taking down the
+// session's screens as they are written: the plain transcript, byte for
+// byte what a screen that is not a terminal gets; or, for a FILE ending in
+// .html or .htm, one self-contained page with the screens, a drawing of
+// each profile announced with its stress diagrams, and a summary of the
+// final choice.
+class Report final : public SessionRecorder {
  public:
-  Report();
-  Report(const Report&) = delete;
-  Report& operator=(const Report&) = delete;
-  ~Report();
+  // Prepares FILE; false, with what failed (UTF-8), when it cannot be.
+  bool open(const std::string& name, const Terminal& terminal, std::string& problem);
+  // The temporary file that becomes FILE, while there is one.
+  [[nodiscard]] std::string temporaryName() const { return file_.temporaryName(); }
 
-  // Creates FILE's temporary file; false, with the reason, when it cannot be.
-  bool open(const std::string& path, std::string& reason);
-
-  // What takes down the session's screens as they are written.
-  SessionRecorder& recorder();
+  void text(std::string_view utf8) override;
+  void cleared() override;
+  void lineRead(std::string_view line, bool pause) override;
 
   // Writes what is left and puts FILE in place; run-time error 101 when the
   // file cannot be written.
   void finish(const DesignLoads& loads, const ProfileCatalogue& catalogue,
               const CalculationLog& log, const RunEnding& ending);
 
-  // A FILE name that asks for the HTML page.
-  static bool wantsHtml(const std::string& path);
-
-  class Recorder;  // the transcript's or the page's, in report.cc
+  // One line of a screen: its text and, where a line was read at its end,
+  // the answer typed; `repeats` empty answers more, each a line of its own.
+  struct ScreenLine {
+    std::string text;
+    std::string answer;
+    bool answered = false;
+    std::size_t repeats = 0;
+  };
+  using Screen = std::vector<ScreenLine>;
 
  private:
+  void write(std::string_view bytes);
+  void endPartial();
+  void add(ScreenLine line);
+
   ReportFile file_;
-  std::unique_ptr<Recorder> recorder_;
+  bool page_ = false;
   std::time_t started_ = 0;
+  std::string pending_;  // transcript bytes not yet written
+  // For the page: the screens as lines, the first 2,000 of them only.
+  std::vector<Screen> screens_;
+  std::string partial_;
+  std::size_t kept_ = 0;
+  std::size_t leftOut_ = 0;
 };
 
 }  // namespace meldrok

@@ -32,7 +32,9 @@ class PtySession : public testing::Test {
 
   // Starts the program with the pseudo-terminal as its keyboard and, unless
   // `screenGone`, as its screen; otherwise its screen is a pipe nobody reads.
-  void start(bool screenGone = false, const char* term = "TERM=xterm") {
+  // `shell`: run by dash, which reports its status and, unlike bash, leaves
+  // the terminal as the program left it.
+  void start(bool screenGone = false, const char* term = "TERM=xterm", bool shell = false) {
     int screen[2] = {-1, -1};
     if (screenGone) {
       ASSERT_EQ(pipe(screen), 0);
@@ -51,10 +53,17 @@ class PtySession : public testing::Test {
         close(screen[0]);
         close(screen[1]);
       }
-      char* argv[] = {const_cast<char*>(MELDROK_BINARY), nullptr};
       char locale[] = "LC_ALL=C.UTF-8";
       char* env[] = {locale, const_cast<char*>(term), nullptr};
-      execve(MELDROK_BINARY, argv, env);
+      if (shell) {
+        const std::string command = std::string(MELDROK_BINARY) + "; echo STATUS=$?";
+        char* argv[] = {const_cast<char*>("dash"), const_cast<char*>("-c"),
+                        const_cast<char*>(command.c_str()), nullptr};
+        execve("/bin/dash", argv, env);
+      } else {
+        char* argv[] = {const_cast<char*>(MELDROK_BINARY), nullptr};
+        execve(MELDROK_BINARY, argv, env);
+      }
       _exit(127);
     }
     if (screenGone) {
@@ -139,6 +148,19 @@ class PtySession : public testing::Test {
     EXPECT_EQ(after.c_oflag, before_.c_oflag);
     EXPECT_EQ(after.c_cflag, before_.c_cflag);
     EXPECT_EQ(std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc), 0);
+  }
+
+  static std::string readAll(const std::string& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY);
+    char buffer[256];
+    for (ssize_t got = 0; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (fd >= 0) {
+      close(fd);
+    }
+    return text;
   }
 
   int master_ = -1;
@@ -276,6 +298,28 @@ TEST_F(PtySession, DumbTerminalGetsNoEscapeSequences) {
   EXPECT_NE(screen_.find("9\b \b"
                          "1"),
             std::string::npos);
+}
+
+// A fault or an abort: the terminal as it was, the status the system's.
+TEST_F(PtySession, FaultsRestoreTheTerminalUnderDash) {
+  for (const auto& [signalNumber, status] :
+       {std::pair{SIGABRT, "STATUS=134"}, std::pair{SIGSEGV, "STATUS=139"}}) {
+    SCOPED_TRACE(status);
+    start(false, "TERM=xterm", true);
+    ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+    type("\r");
+    ASSERT_TRUE(waitFor(kMenuPrompt));
+    // The program is the shell's one child.
+    const std::string children =
+        "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children";
+    const pid_t program = std::stoi(readAll(children));
+    kill(program, signalNumber);
+    ASSERT_TRUE(waitFor(status));
+    EXPECT_EQ(exitStatus(), 0);
+    expectSettingsRestored();
+    exited_ = false;
+    screen_.clear();
+  }
 }
 
 TEST_F(PtySession, ScreenClosedEndsTheRunAndRestoresTheTerminal) {

@@ -210,4 +210,104 @@ def _():
         w.close()
 
 
+def dialogue(w, answers):
+    """Answers each prompt once it is on screen, as a person does; the screens
+    seen on the way."""
+    seen = []
+    for wait, keys in answers:
+        seen.append(w.wait_for(wait))
+        if keys:
+            w.keys(*keys)
+        time.sleep(0.1)
+        seen.append(w.screen())
+    return seen
+
+
+@case("80x25: a method-3 section that passes at once shows whole, with no pager prompt")
+def _():
+    w = Window(80, 25, PROGRAM + "; echo EXIT=$?; sleep 60")
+    try:
+        seen = dialogue(w, [
+            ("Для начала работы нажмите <Enter>", ["Enter"]),
+            ("Введите номер выбранного способа -", ["3", "Enter"]),
+            ("в кНм:", ["100", "Enter"]),
+            ("в кН:", ["100", "Enter"]),
+            ("сочетаниями Мизг и Q:", ["1", "Enter"]),
+            ("M=", ["10", "Enter"]),
+            ("Q=", ["10", "Enter"]),
+            ("Для продолжения нажмите <ENTER>", ["Enter"]),
+            ("Smax=", ["Enter"]),
+            ("Sp=Корень(4*", ["Enter"]),
+            ("Касательное напряжение в точке 3 сечения 1", []),
+            ("Условие прочности выполнено.", ["Enter"]),
+            ("ВСЕ!!!", ["Enter"]),
+        ])
+        seen.append(w.wait_for("EXIT=0"))
+        check(not any("--Далее--" in screen for screen in seen), "a pager prompt at 80x25")
+    finally:
+        w.close()
+
+
+@case("answers pasted ahead at 80x24 and 80x15 reach their prompts")
+def _():
+    for rows in (24, 15):
+        w = Window(80, rows, PROGRAM + "; echo EXIT=$?; sleep 60")
+        try:
+            w.wait_for("Для начала работы нажмите <Enter>")
+            # All at once: the pager must take none of them.
+            w.keys("Enter", "3", "Enter", "100", "Enter", "100", "Enter", "1", "Enter", "10",
+                   "Enter", "10", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter")
+            end = time.time() + 10
+            while "EXIT=" not in w.screen():
+                check(time.time() < end, "the run never ended at 80x%d:\n%s" % (rows, w.screen()))
+                time.sleep(0.05)
+            check("EXIT=0" in w.screen(), "80x%d: %s" % (rows, w.screen()))
+        finally:
+            w.close()
+
+
+@case("Ctrl+Z, clear and fg at a pause: the screen comes back with the chosen profile")
+def _():
+    w = Window(80, 30, "exec sh -i")
+    try:
+        w.wait_for("$")
+        w.keys("%s; echo EXIT=$?" % PROGRAM, "Enter")
+        dialogue(w, [
+            ("Для начала работы нажмите <Enter>", ["Enter"]),
+            ("Введите номер выбранного способа -", ["1", "Enter"]),
+            ("в кНм:", ["100", "Enter"]),
+            ("Для продолжения нажмите <ENTER>", ["Enter"]),
+        ])
+        w.wait_for("Жмите <ENTER>")
+        w.keys("C-z")
+        time.sleep(0.5)
+        w.keys("clear; fg", "Enter")
+        screen = w.wait_for(PROFILE)
+        check("Smax=100.0*10^3/  743*10^-6= 134.6" in screen, "the screen not whole:\n" + screen)
+        w.keys("Enter")
+        w.wait_for("ВСЕ!!!")
+        w.keys("Enter")
+        # The rest of the stopped command line is gone; fg gives the status.
+        time.sleep(0.3)
+        w.keys("echo EXIT=$?", "Enter")
+        w.wait_for("EXIT=0")
+    finally:
+        w.close()
+
+
+@case("Ctrl+S does not freeze the echo")
+def _():
+    w = Window(80, 25, PROGRAM + "; echo EXIT=$?; sleep 60")
+    try:
+        w.wait_for("Для начала работы нажмите <Enter>")
+        w.keys("Enter")
+        prompt = "Введите номер выбранного способа - "
+        w.wait_for(prompt.strip())
+        w.keys("C-s")
+        w.keys("1")
+        w.wait_for(prompt + "1", seconds=3)
+    finally:
+        w.close()
+
+
 sys.exit(1 if failures else 0)
