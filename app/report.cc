@@ -130,9 +130,12 @@ void writeLoads(HtmlWriter& html, const DesignLoads& loads) {
   html.close("table").close("div");
 }
 
+// The screens, their first kMostScreenLines lines (a run of empty answers
+// counts every line), and a line saying how many more there were.
 void writeScreens(HtmlWriter& html, const std::vector<Report::Screen>& screens,
                   std::size_t leftOut) {
   html.element("h2", "Расчет");
+  std::size_t written = 0;
   for (const Report::Screen& lines : screens) {
     const bool blank = std::all_of(lines.begin(), lines.end(), [](const Report::ScreenLine& line) {
       return !line.answered && line.text.find_first_not_of(' ') == std::string::npos;
@@ -142,7 +145,11 @@ void writeScreens(HtmlWriter& html, const std::vector<Report::Screen>& screens,
     }
     html.open("pre", {{"class", "screen"}});
     for (const Report::ScreenLine& line : lines) {
-      for (std::size_t i = 0; i <= line.repeats; ++i) {
+      const std::size_t shown =
+          std::min(line.repeats + 1, kMostScreenLines - std::min(written, kMostScreenLines));
+      leftOut += line.repeats + 1 - shown;
+      written += shown;
+      for (std::size_t i = 0; i < shown; ++i) {
         html.text(i == 0 ? line.text : "");
         if (line.answered) {
           html.element("kbd", i == 0 ? line.answer : "");

@@ -24,15 +24,6 @@ namespace {
 
 const char* const kMethod1 = "\n1\n100\n\n\n\n";
 
-// Ten sections of method 3: some 20 KB of screens.
-std::string tenSections() {
-  std::string keys = "\n3\n800\n900\n10\n";
-  for (int i = 0; i < 10; ++i) {
-    keys += "800\n900\n";
-  }
-  return keys + std::string(40, '\n');
-}
-
 struct Outcome {
   int status = -1;  // the exit status, or -1
   std::string err;
@@ -55,23 +46,13 @@ Outcome run(const std::string& input, const Screen& screen,
   unlink(inputPath);
   int err[2];
   EXPECT_EQ(pipe(err), 0);
-  std::vector<char*> argv{const_cast<char*>(MELDROK_BINARY)};
-  for (const auto& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  char locale[] = "LC_ALL=C.UTF-8";
-  char* env[] = {locale, nullptr};
-  const pid_t pid = fork();
-  if (pid == 0) {
+  const pid_t pid = startProcess(MELDROK_BINARY, arguments, {"LC_ALL=C.UTF-8"}, [&] {
     dup2(inputFile, STDIN_FILENO);
     dup2(err[1], STDERR_FILENO);
     close(err[0]);
     close(err[1]);
     screen.inChild();
-    execve(MELDROK_BINARY, argv.data(), env);
-    _exit(127);
-  }
+  });
   close(inputFile);
   close(err[1]);
   screen.inParent(pid);
@@ -81,9 +62,7 @@ Outcome run(const std::string& input, const Screen& screen,
     outcome.err.append(buffer, static_cast<std::size_t>(got));
   }
   close(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.status = waitProcess(pid);
   return outcome;
 }
 

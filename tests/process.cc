@@ -12,11 +12,10 @@
 
 namespace meldrok::test {
 
-ProcessResult runProcess(const std::string& program, const std::string& input,
-                         const std::vector<std::string>& environment,
-                         std::chrono::milliseconds limit,
-                         const std::vector<std::string>& arguments) {
-  // Built before the fork: the child only duplicates descriptors and execs.
+pid_t startProcess(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment,
+                   const std::function<void()>& inChild) {
+  // Built before the fork: the child only sets itself up and execs.
   std::vector<char*> env;
   env.reserve(environment.size() + 1);
   for (const auto& entry : environment) {
@@ -28,23 +27,42 @@ ProcessResult runProcess(const std::string& program, const std::string& input,
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (inChild) {
+      inChild();
+    }
+    execve(program.c_str(), argv.data(), env.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int waitProcess(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ProcessResult runProcess(const std::string& program, const std::string& input,
+                         const std::vector<std::string>& environment,
+                         std::chrono::milliseconds limit,
+                         const std::vector<std::string>& arguments) {
   int in[2];
   int out[2];
   int err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
     return {};
   }
-  const pid_t pid = fork();
-  if (pid == 0) {
+  const pid_t pid = startProcess(program, arguments, environment, [&] {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       close(fd);
     }
-    execve(program.c_str(), argv.data(), env.data());
-    _exit(127);
-  }
+  });
   close(in[0]);
   close(out[1]);
   close(err[1]);
@@ -104,10 +122,16 @@ ProcessResult runProcess(const std::string& program, const std::string& input,
   }
   close(out[0]);
   close(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = waitProcess(pid);
   return result;
+}
+
+std::string tenSections() {
+  std::string keys = "\n3\n800\n900\n10\n";
+  for (int i = 0; i < 10; ++i) {
+    keys += "800\n900\n";
+  }
+  return keys + std::string(40, '\n');
 }
 
 std::string readFile(const std::string& path) {

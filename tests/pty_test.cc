@@ -15,6 +15,9 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "tests/process.h"
 
 namespace meldrok::test {
 namespace {
@@ -39,9 +42,12 @@ class PtySession : public testing::Test {
     if (screenGone) {
       ASSERT_EQ(pipe(screen), 0);
     }
-    pid_ = fork();
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
+    const std::string program = shell ? "/bin/dash" : MELDROK_BINARY;
+    std::vector<std::string> arguments;
+    if (shell) {
+      arguments = {"-c", std::string(MELDROK_BINARY) + "; echo STATUS=$?"};
+    }
+    pid_ = startProcess(program, arguments, {"LC_ALL=C.UTF-8", term}, [&] {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(slave_, STDIN_FILENO);
@@ -53,19 +59,8 @@ class PtySession : public testing::Test {
         close(screen[0]);
         close(screen[1]);
       }
-      char locale[] = "LC_ALL=C.UTF-8";
-      char* env[] = {locale, const_cast<char*>(term), nullptr};
-      if (shell) {
-        const std::string command = std::string(MELDROK_BINARY) + "; echo STATUS=$?";
-        char* argv[] = {const_cast<char*>("dash"), const_cast<char*>("-c"),
-                        const_cast<char*>(command.c_str()), nullptr};
-        execve("/bin/dash", argv, env);
-      } else {
-        char* argv[] = {const_cast<char*>(MELDROK_BINARY), nullptr};
-        execve(MELDROK_BINARY, argv, env);
-      }
-      _exit(127);
-    }
+    });
+    ASSERT_GE(pid_, 0);
     if (screenGone) {
       close(screen[0]);
       close(screen[1]);
@@ -137,7 +132,7 @@ class PtySession : public testing::Test {
     }
     exited_ = true;
     drain();  // what is still buffered on the master
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
   void expectSettingsRestored() {
@@ -208,6 +203,9 @@ TEST_F(PtySession, UnreadableNumberRestoresTheTerminal) {
   type("3abc\r");
   EXPECT_EQ(exitStatus(), 106);
   EXPECT_NE(screen_.find("Runtime error 106 at "), std::string::npos);
+  // Standard error is the terminal: a person is told what was wrong.
+  EXPECT_NE(screen_.find("дробная часть отделяется точкой, а не запятой: 12.5."),
+            std::string::npos);
   expectSettingsRestored();
 }
 

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -24,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string tenSections() {
-  std::string keys = "\n3\n800\n900\n10\n";
-  for (int i = 0; i < 10; ++i) {
-    keys += "800\n900\n";
-  }
-  return keys + std::string(40, '\n');
-}
-
 class ReportFolder : public testing::Test {
  protected:
   void SetUp() override {
@@ -40,11 +34,10 @@ class ReportFolder : public testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
-  // Nothing but the reports themselves is left in the folder.
+  // Nothing but the reports themselves (and what the test made) is left.
   void expectNoTemporaryFiles() const {
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name.ends_with(".txt") || name.ends_with(".html")) << name;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".meldrok-")) << entry.path();
     }
   }
   fs::path folder_;
@@ -58,20 +51,11 @@ ProcessResult run(const std::string& input, const std::vector<std::string>& argu
 // descriptors given; `inChild` sets up the rest just before it starts.
 pid_t startReporting(
     const fs::path& file, int input, int output, const std::function<void()>& inChild = [] {}) {
-  const std::string report = file.string();
-  const pid_t pid = fork();
-  if (pid == 0) {
+  return startProcess(MELDROK_BINARY, {"--report", file.string()}, {"LC_ALL=C.UTF-8"}, [&] {
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     inChild();
-    char* argv[] = {const_cast<char*>(MELDROK_BINARY), const_cast<char*>("--report"),
-                    const_cast<char*>(report.c_str()), nullptr};
-    char locale[] = "LC_ALL=C.UTF-8";
-    char* env[] = {locale, nullptr};
-    execve(MELDROK_BINARY, argv, env);
-    _exit(127);
-  }
-  return pid;
+  });
 }
 
 struct Session {
@@ -149,12 +133,10 @@ TEST_F(ReportFolder, SignalPutsTheReportInPlace) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(file));  // not before the run has ended
   kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int status = waitProcess(pid);
   close(input[1]);
   close(output[0]);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(status, 128 + SIGTERM);
   const std::string html = readFile(file.string());
   EXPECT_NE(html.find("Введите максимальный изгибающий момент"), std::string::npos);
   EXPECT_NE(html.find("прерван сигналом 15"), std::string::npos);
@@ -177,20 +159,223 @@ TEST_F(ReportFolder, FailedWriteIsRunTimeError101) {
   ASSERT_EQ(pipe(keys), 0);
   ASSERT_EQ(write(keys[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   close(keys[1]);
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
   const int null = open("/dev/null", O_WRONLY);
-  const pid_t pid = startReporting(file, keys[0], null, [] {
+  const pid_t pid = startReporting(file, keys[0], null, [&] {
+    dup2(errors[1], STDERR_FILENO);
+    close(errors[0]);
+    close(errors[1]);
     const rlimit limit{2000, 2000};
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_IGN);  // the write itself fails (EFBIG)
   });
   close(keys[0]);
   close(null);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 101);
+  close(errors[1]);
+  std::string err;
+  char buffer[1024];
+  for (ssize_t got = 0; (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
+    err.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(errors[0]);
+  EXPECT_EQ(waitProcess(pid), 101);
+  EXPECT_TRUE(std::regex_match(err, std::regex("Runtime error 101 at [0-9A-F:]+\\.\n"))) << err;
   EXPECT_FALSE(fs::exists(file));
   expectNoTemporaryFiles();
+}
+
+const std::string kMethod1 = "\n1\n100\n\n\n\n";
+
+// A link is followed to the file it names, the whole chain; the links stay
+// links. A dangling link's target is made.
+TEST_F(ReportFolder, LinksAreFollowedToTheirTarget) {
+  const std::string transcript = run(kMethod1).out;
+  fs::create_directory(folder_ / "real");
+  {
+    const int fd = open((folder_ / "real" / "old.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(write(fd, "old\n", 4), 4);
+    close(fd);
+  }
+  fs::create_symlink("step.txt", folder_ / "latest.txt");
+  fs::create_symlink("real/old.txt", folder_ / "step.txt");
+  fs::create_symlink("real/new.txt", folder_ / "next.txt");
+  for (const auto& [link, target] :
+       {std::pair{"latest.txt", "real/old.txt"}, std::pair{"next.txt", "real/new.txt"}}) {
+    SCOPED_TRACE(link);
+    const ProcessResult result = run(kMethod1, {"--report", (folder_ / link).string()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(fs::is_symlink(folder_ / link));
+    EXPECT_EQ(readFile((folder_ / target).string()), transcript);
+  }
+  EXPECT_TRUE(fs::is_symlink(folder_ / "step.txt"));
+  expectNoTemporaryFiles();
+}
+
+// A pipe is written into, never renamed over, nothing made beside it.
+TEST_F(ReportFolder, PipesAreWrittenStraight) {
+  const std::string transcript = run(kMethod1).out;
+  const fs::path pipe = folder_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink("pipe", folder_ / "to-pipe.txt");
+  for (const fs::path& name : {pipe, folder_ / "to-pipe.txt"}) {
+    SCOPED_TRACE(name.string());
+    std::string got;
+    std::thread reader([&] { got = readFile(pipe.string()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reader waits on it
+    const ProcessResult result = run(kMethod1, {"--report", name.string()});
+    reader.join();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(got, transcript);
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+  }
+  // Nobody reads: refused before the title.
+  const ProcessResult refused = run(kMethod1, {"--report", pipe.string()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("никто не читает"), std::string::npos) << refused.err;
+  expectNoTemporaryFiles();
+}
+
+// A shell's process substitution and /dev/stdout are descriptors to write.
+TEST_F(ReportFolder, DescriptorsOfTheShellAreWrittenStraight) {
+  const std::string transcript = run(kMethod1).out;
+  const fs::path copy = folder_ / "copy.txt";
+  const ProcessResult substituted = runProcess(
+      "/bin/bash", kMethod1, {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10),
+      {"-c", std::string(MELDROK_BINARY) + " --report >(cat > '" + copy.string() + "'); wait $!"});
+  EXPECT_EQ(substituted.status, 0);
+  EXPECT_EQ(readFile(copy.string()), transcript);
+  // The report after the screens, in the same pipe.
+  const ProcessResult both = run(kMethod1, {"--report", "/dev/stdout"});
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(both.out, transcript + transcript);
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+}
+
+TEST_F(ReportFolder, AnOldFileKeepsItsPermissions) {
+  const fs::path file = folder_ / "kept.txt";
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+  close(fd);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(run(kMethod1, {"--report", file.string()}).status, 0);
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(readFile(file.string()), run(kMethod1).out);
+}
+
+// A name of 250 bytes, the most most file systems take with a little room.
+TEST_F(ReportFolder, ALongNameIsTaken) {
+  const fs::path file = folder_ / (std::string(246, 'r') + ".txt");
+  EXPECT_EQ(run(kMethod1, {"--report", file.string()}).status, 0);
+  EXPECT_EQ(readFile(file.string()), run(kMethod1).out);
+  expectNoTemporaryFiles();
+}
+
+// The rename fails (a folder has taken the name meanwhile): the finished
+// report stays where it was written, and the user learns where, once.
+TEST_F(ReportFolder, AFailedRenameKeepsTheReport) {
+  const fs::path file = folder_ / "taken.txt";
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const int null = open("/dev/null", O_WRONLY);
+  const pid_t pid = startReporting(file, input[0], null, [&] {
+    dup2(errors[1], STDERR_FILENO);
+    for (const int fd : {input[0], input[1], errors[0], errors[1]}) {
+      close(fd);
+    }
+  });
+  close(input[0]);
+  close(errors[1]);
+  close(null);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  fs::create_directories(file / "inside");
+  ASSERT_EQ(write(input[1], kMethod1.data(), kMethod1.size()),
+            static_cast<ssize_t>(kMethod1.size()));
+  close(input[1]);
+  std::string err;
+  char buffer[1024];
+  for (ssize_t got = 0; (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
+    err.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(errors[0]);
+  EXPECT_EQ(waitProcess(pid), 101);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  const std::size_t at = err.find("отчет сохранен в '");
+  ASSERT_NE(at, std::string::npos) << err;
+  const std::string kept = err.substr(at + std::string("отчет сохранен в '").size());
+  const std::string path = kept.substr(0, kept.find('\''));
+  EXPECT_EQ(readFile(path), run(kMethod1).out);
+}
+
+TEST_F(ReportFolder, StandardOutputIsNoReport) {
+  const ProcessResult result = run(kMethod1, {"--report", "-"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+}
+
+// With a standard descriptor closed the report cannot take its place: a
+// closed screen is still a failed write, a closed stderr still silent.
+TEST_F(ReportFolder, ClosedStandardDescriptorsStayClosed) {
+  const fs::path file = folder_ / "closed.txt";
+  for (const int closed : {STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE(closed);
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(write(input[1], kMethod1.data(), kMethod1.size()),
+              static_cast<ssize_t>(kMethod1.size()));
+    close(input[1]);
+    const int null = open("/dev/null", O_WRONLY);
+    const pid_t pid = startReporting(file, input[0], null, [&] {
+      close(input[0]);
+      close(null);
+      close(closed);
+    });
+    close(input[0]);
+    close(null);
+    EXPECT_EQ(waitProcess(pid), closed == STDOUT_FILENO ? 101 : 0);
+    const std::string report = readFile(file.string());
+    EXPECT_NE(report.find("MELDROK версия 1.0"), std::string::npos);
+    if (closed == STDERR_FILENO) {
+      EXPECT_EQ(report, run(kMethod1).out);
+    }
+  }
+  expectNoTemporaryFiles();
+}
+
+// What a page keeps is bounded: a hundred megabytes of empty lines at a
+// prompt run in a small address space, and the page says what it left out.
+TEST_F(ReportFolder, EndlessEmptyAnswersCostNoMemory) {
+#ifdef MELDROK_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#endif
+  const fs::path file = folder_ / "empty.html";
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  const int null = open("/dev/null", O_WRONLY);
+  const pid_t pid = startReporting(file, keys[0], null, [&] {
+    close(keys[1]);
+    const rlimit limit{64UL << 20, 64UL << 20};
+    setrlimit(RLIMIT_AS, &limit);
+  });
+  close(keys[0]);
+  close(null);
+  std::string lines = "\n1\n";
+  ASSERT_EQ(write(keys[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  const std::string empty(1 << 20, '\n');
+  for (int megabytes = 0; megabytes < 100; ++megabytes) {
+    ASSERT_EQ(write(keys[1], empty.data(), empty.size()), static_cast<ssize_t>(empty.size()));
+  }
+  lines = "100\n\n\n\n";
+  ASSERT_EQ(write(keys[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  close(keys[1]);
+  EXPECT_EQ(waitProcess(pid), 0);
+  const std::string page = readFile(file.string());
+  EXPECT_LT(page.size(), 200000U);
+  EXPECT_NE(page.find("Дальше не показано строк экрана: "), std::string::npos);
+  EXPECT_NE(page.find("двутавр N 36"), std::string::npos);  // the drawings and the result
 }
 
 }  // namespace
