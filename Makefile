@@ -5,9 +5,10 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
-WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+# Quiet, but for warnings and errors.
+CONFIGURE = cmake -S . -B $(BUILD) --log-level=WARNING -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+WINDOWS_CONFIGURE = cmake -S . -B build-windows --log-level=WARNING \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 .PHONY: help all run test install package windows windows-package windows-test clean
 
@@ -27,10 +28,11 @@ all:
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The program's exit status is its own, not a failure of the build.
 run:
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
-	@$(abspath $(BUILD))/meldrok
+	@$(abspath $(BUILD))/meldrok || true
 
 test:
 	@$(CONFIGURE) -DMELDROK_TESTS=ON
@@ -39,12 +41,12 @@ test:
 
 install:
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
+	@cmake --build $(BUILD) -j $(JOBS) --target meldrok compressed_documents
 	@cmake --install $(BUILD) --strip --prefix $(PREFIX)
 
 package:
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
+	@cmake --build $(BUILD) -j $(JOBS) --target meldrok compressed_documents
 	@cd $(BUILD) && cpack -G DEB
 
 windows:
@@ -58,4 +60,4 @@ windows-test: windows-package
 	@tests/wine_ctest.sh build-windows
 
 clean:
-	rm -rf $(BUILD) build-windows
+	rm -rf $(BUILD) build build-windows build-sanitize build-fuzz build-bench build-web
