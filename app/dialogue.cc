@@ -1,7 +1,5 @@
 #include "app/dialogue.h"
 
-#include <cstddef>
-
 namespace meldrok {
 namespace {
 
@@ -26,11 +24,10 @@ Real readAbsoluteReal(ScreenFormat<> prompt, Console& console) {
 // Method 3's sections, until all are typed or the user does not repeat.
 void askSections(DesignLoads& loads, Console& console) {
   for (int i = 1; i <= loads.sectionCount; ++i) {
-    const auto at = static_cast<std::size_t>(i - 1);
     for (;;) {
       console.print("\n\nДля сечения{2}", i);
-      loads.M.at(at) = readAbsoluteReal(" введите изгибающий момент (кНм) M= ", console);
-      if (loads.M.at(at) <= loads.Mmax) {
+      loads.sectionM(i) = readAbsoluteReal(" введите изгибающий момент (кНм) M= ", console);
+      if (loads.sectionM(i) <= loads.Mmax) {
         break;
       }
       if (!offerRepeat("Неправильно введено значение изгибающего момента.\n"
@@ -40,8 +37,8 @@ void askSections(DesignLoads& loads, Console& console) {
       }
     }
     for (;;) {
-      loads.Q.at(at) = readAbsoluteReal("введите значение поперечной силы (кН) Q= ", console);
-      if (loads.Q.at(at) <= loads.Qmax) {
+      loads.sectionQ(i) = readAbsoluteReal("введите значение поперечной силы (кН) Q= ", console);
+      if (loads.sectionQ(i) <= loads.Qmax) {
         break;
       }
       if (!offerRepeat("Неправильно введено значение поперечной силы.\n"

@@ -120,10 +120,9 @@ void writeLoads(HtmlWriter& html, const DesignLoads& loads) {
   html.element("td", shear ? loadText(loads.Qmax) : "—").close("tr");
   if (loads.method == 3) {
     const int sections = std::clamp<int>(loads.sectionCount, 0, kMaxSections);
-    for (int i = 0; i < sections; ++i) {
-      const auto at = static_cast<std::size_t>(i);
-      html.open("tr").element("td", "Сечение " + std::to_string(i + 1));
-      html.element("td", loadText(loads.M.at(at))).element("td", loadText(loads.Q.at(at)));
+    for (int i = 1; i <= sections; ++i) {
+      html.open("tr").element("td", "Сечение " + std::to_string(i));
+      html.element("td", loadText(loads.sectionM(i))).element("td", loadText(loads.sectionQ(i)));
       html.close("tr");
     }
   }
@@ -419,10 +418,9 @@ std::vector<SummaryRow> summaryRows(const DesignLoads& loads, const ProfileCatal
   }
   if (loads.method == 3) {
     const int sections = std::clamp<int>(loads.sectionCount, 0, kMaxSections);
-    for (int i = 0; i < sections; ++i) {
-      const auto at = static_cast<std::size_t>(i);
-      add("Сечение " + std::to_string(i + 1) + ", точка 3: Sp",
-          [&] { return junctionStressOf(loads.M.at(at), loads.Q.at(at), p, n).Sp; });
+    for (int i = 1; i <= sections; ++i) {
+      add("Сечение " + std::to_string(i) + ", точка 3: Sp",
+          [&] { return junctionStressOf(loads.sectionM(i), loads.sectionQ(i), p, n).Sp; });
     }
   }
   return rows;

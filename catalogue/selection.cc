@@ -16,10 +16,10 @@ void takeProfile(SelectionState& selection, const ProfileCatalogue& catalogue, s
   selection.t = profile.t;
 }
 
-void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection, int width,
-                      Console& console) {
+void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection,
+                      DesignationWidth width, Console& console) {
   const BeamProfile& profile = catalogue.row(selection.profileIndex);
-  if (width == 2) {
+  if (width == DesignationWidth::two) {
     console.print("{2.0}", profile.number);
   } else {
     console.print("{3.0}", profile.number);
@@ -34,7 +34,7 @@ void announceProfile(ListingForm form, const ProfileCatalogue& catalogue,
   const bool oneBeam = selection.beamCount == 1;
   if (form == ListingForm::firstChoice && oneBeam) {
     console.print("\n            Подобран двутавр N=");
-    writeDesignation(catalogue, selection, 2, console);
+    writeDesignation(catalogue, selection, DesignationWidth::two, console);
   } else {
     if (form == ListingForm::firstChoice) {
       console.print("Выбираем {2.0} двутавра  N=", selection.beamCount);
@@ -43,7 +43,7 @@ void announceProfile(ListingForm form, const ProfileCatalogue& catalogue,
     } else {
       console.print("Выбираем {2.0} двутавра N", selection.beamCount);
     }
-    writeDesignation(catalogue, selection, 3, console);
+    writeDesignation(catalogue, selection, DesignationWidth::three, console);
   }
   console.print("  с параметрами:\n");
 }

@@ -22,10 +22,13 @@ enum class ListingForm { firstChoice, reselection };
 void takeProfile(SelectionState& selection, const ProfileCatalogue& catalogue, std::int16_t row,
                  Real beamCount);
 
-// The profile number of row profileIndex with no decimals in `width` (2 or
-// 3), then "a" for an "a" profile.
-void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection, int width,
-                      Console& console);
+// The widths a designation's number is written in.
+enum class DesignationWidth { two = 2, three = 3 };
+
+// The profile number of row profileIndex with no decimals in `width`, then
+// "a" for an "a" profile.
+void writeDesignation(const ProfileCatalogue& catalogue, const SelectionState& selection,
+                      DesignationWidth width, Console& console);
 
 // The line that introduces the current choice.
 void announceProfile(ListingForm form, const ProfileCatalogue& catalogue,

@@ -38,7 +38,7 @@ struct CalculationLog {
   std::size_t profileCount = 0;
   std::array<CheckedProfile, kMostProfiles> profiles{};
 
-  void announced(std::int16_t row, Real beamCount) {
+  void recordAnnouncement(std::int16_t row, Real beamCount) {
     if (profileCount < profiles.size()) {
       CheckedProfile& profile = profiles.at(profileCount++);
       profile = CheckedProfile{};
@@ -48,20 +48,20 @@ struct CalculationLog {
   }
   // The profile the values computed now belong to.
   CheckedProfile* current() { return profileCount == 0 ? nullptr : &profiles.at(profileCount - 1); }
-  void bending(Real Smax) {
+  void recordBending(Real Smax) {
     if (CheckedProfile* p = current()) {
       p->bending = true;
       p->Smax = Smax;
     }
   }
-  void shear(Real t2, Real Sp) {
+  void recordShear(Real t2, Real Sp) {
     if (CheckedProfile* p = current()) {
       p->shear = true;
       p->t2 = t2;
       p->Sp = Sp;
     }
   }
-  void section(int i, Real S3, Real t3, Real Sp) {
+  void recordSection(int i, Real S3, Real t3, Real Sp) {
     if (CheckedProfile* p = current(); p != nullptr && p->sectionCount < p->sections.size()) {
       p->sections.at(p->sectionCount++) = SectionStress{i, S3, t3, Sp};
     }

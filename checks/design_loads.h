@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "console/real.h"
@@ -23,6 +24,15 @@ struct DesignLoads {
   // Sections 1..10 of unfavourable combinations, at index i - 1.
   std::array<Real, kMaxSections> M{};  // kN·m
   std::array<Real, kMaxSections> Q{};  // kN
+
+  // Section i's moment and shear force, i from 1.
+  Real& sectionM(int i) { return M.at(index(i)); }
+  Real& sectionQ(int i) { return Q.at(index(i)); }
+  [[nodiscard]] Real sectionM(int i) const { return M.at(index(i)); }
+  [[nodiscard]] Real sectionQ(int i) const { return Q.at(index(i)); }
+
+ private:
+  static std::size_t index(int i) { return static_cast<std::size_t>(i - 1); }
 };
 
 }  // namespace meldrok

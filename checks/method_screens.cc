@@ -7,15 +7,6 @@ void pressEnter(Console& console) {
   console.pause();
 }
 
-void printBeamCount(Console& console, Real beamCount, ScreenFormat<> oneBeam,
-                    ScreenFormat<Real> severalBeams) {
-  if (beamCount == 1) {
-    console.print(oneBeam);
-  } else {
-    console.print(severalBeams, beamCount);
-  }
-}
-
 void showReselection(const ProfileCatalogue& catalogue, const SelectionState& selection,
                      Console& console) {
   announceProfile(ListingForm::reselection, catalogue, selection, console);

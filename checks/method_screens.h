@@ -13,11 +13,6 @@ namespace meldrok {
 // "Жмите <ENTER>" and the pause for it.
 void pressEnter(Console& console);
 
-// The division of a stress by the number of beams, written only when there
-// are several: `oneBeam` with one, `severalBeams` with the count otherwise.
-void printBeamCount(Console& console, Real beamCount, ScreenFormat<> oneBeam,
-                    ScreenFormat<Real> severalBeams);
-
 // The screen of a new choice: its announcement and listing, the pause, and
 // a cleared screen after it.
 void showReselection(const ProfileCatalogue& catalogue, const SelectionState& selection,

@@ -34,18 +34,21 @@ void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& cat
   } else {
     takeProfile(selection, catalogue, catalogue.profileCount, trunc(requiredWy / largestWy) + 1);
   }
-  log.announced(selection.profileIndex, selection.beamCount);
+  log.recordAnnouncement(selection.profileIndex, selection.beamCount);
   announceProfile(ListingForm::firstChoice, catalogue, selection, console);
   listProfile(ListingForm::firstChoice, selection, console);
 
   const Real Smax = maxNormalStress(loads.Mmax, selection.Wy, selection.beamCount);
-  console.print(
-      "\n\n        Максимальное нормальное напряжение в точке 1\n\n"
-      "Smax={4.1}*10^3/ {4.0}",
-      loads.Mmax, selection.Wy);
-  log.bending(Smax);
-  printBeamCount(console, selection.beamCount, "*10^-6= ", "*10^-6/ {2.0} = ");
-  console.print("{4.1} МПа <160 МПа\n\nУсловие прочности выполнено.\n\n", Smax);
+  log.recordBending(Smax);
+  console.print("\n\n        Максимальное нормальное напряжение в точке 1\n\n");
+  if (selection.beamCount == 1) {
+    console.print("Smax={4.1}*10^3/ {4.0}*10^-6= {4.1} МПа <160 МПа\n", loads.Mmax, selection.Wy,
+                  Smax);
+  } else {
+    console.print("Smax={4.1}*10^3/ {4.0}*10^-6/ {2.0} = {4.1} МПа <160 МПа\n", loads.Mmax,
+                  selection.Wy, selection.beamCount, Smax);
+  }
+  console.print("\nУсловие прочности выполнено.\n\n");
   pressEnter(console);
 }
 

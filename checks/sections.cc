@@ -22,10 +22,14 @@ JunctionStress<> printSectionLines(int i, Real M, Real Q, const SelectionState& 
   console.print("\nНормальное напряжение в точке 3 сечения{2}\n\n", i);
   stress.S3 =
       normalStressAtJunction(M, selection.Iy, selection.h, selection.t, selection.beamCount);
-  console.print("S3={4.1}*10^3/({5.0}*10^-8)* ({3.0}*10^-2/2 - {3.2}", M, selection.Iy, selection.h,
-                flange);
-  printBeamCount(console, selection.beamCount, "*10^-2) = ", "*10^-2)/{2.0} = ");
-  console.print("{4.1} МПа\n\n", stress.S3);
+  if (selection.beamCount == 1) {
+    console.print("S3={4.1}*10^3/({5.0}*10^-8)* ({3.0}*10^-2/2 - {3.2}*10^-2) = {4.1} МПа\n\n", M,
+                  selection.Iy, selection.h, flange, stress.S3);
+  } else {
+    console.print(
+        "S3={4.1}*10^3/({5.0}*10^-8)* ({3.0}*10^-2/2 - {3.2}*10^-2)/{2.0} = {4.1} МПа\n\n", M,
+        selection.Iy, selection.h, flange, selection.beamCount, stress.S3);
+  }
   if (i == 1) {
     console.print(
         "Для расчета касательного напряжения в точке 3\n"
@@ -36,11 +40,14 @@ JunctionStress<> printSectionLines(int i, Real M, Real Q, const SelectionState& 
   }
   console.print("Касательное напряжение в точке 3 сечения{2}\n\n", i);
   stress.t3 = shearStressAtJunction(Q, Sy1, selection.bz, selection.Iy, selection.beamCount);
-  console.print("t3={4.1}*10^3*{4.1}*10^-6/({3.1}*10^-3 *{5.0}", Q, Sy1, selection.bz,
-                selection.Iy);
-  printBeamCount(console, selection.beamCount, "*10^-8) = ", "*10^-8)/{2.0} = ");
-  console.print("{4.1} МПа\n\nПо третьей теории прочности расчетное напряжение в точке 3:\n",
-                stress.t3);
+  if (selection.beamCount == 1) {
+    console.print("t3={4.1}*10^3*{4.1}*10^-6/({3.1}*10^-3 *{5.0}*10^-8) = {4.1} МПа\n\n", Q, Sy1,
+                  selection.bz, selection.Iy, stress.t3);
+  } else {
+    console.print("t3={4.1}*10^3*{4.1}*10^-6/({3.1}*10^-3 *{5.0}*10^-8)/{2.0} = {4.1} МПа\n\n", Q,
+                  Sy1, selection.bz, selection.Iy, selection.beamCount, stress.t3);
+  }
+  console.print("По третьей теории прочности расчетное напряжение в точке 3:\n");
   stress.Sp = junctionDesignStress(stress.S3, stress.t3);
   return stress;
 }
@@ -51,8 +58,8 @@ JunctionStress<> printSectionLines(int i, Real M, Real Q, const SelectionState& 
 JunctionStress<> reselectProfileForSection(const DesignLoads& loads, int i,
                                            const ProfileCatalogue& catalogue,
                                            SelectionState& selection, Real& Sy1) {
-  const Real M = loads.M.at(static_cast<std::size_t>(i - 1));
-  const Real Q = loads.Q.at(static_cast<std::size_t>(i - 1));
+  const Real M = loads.sectionM(i);
+  const Real Q = loads.sectionQ(i);
   const BeamChoice choice = searchBeamCount(
       selection.beamCount, {[&](int row, Real beamCount) {
                               return junctionStressOf(M, Q, catalogue.row(row), beamCount).Sp;
@@ -78,10 +85,10 @@ void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue&
   const int sections = std::min<int>(loads.sectionCount, kMaxSections);
   Real Sy1;
   for (int i = 1; i <= sections; ++i) {
-    const Real M = loads.M.at(static_cast<std::size_t>(i - 1));
-    const Real Q = loads.Q.at(static_cast<std::size_t>(i - 1));
+    const Real M = loads.sectionM(i);
+    const Real Q = loads.sectionQ(i);
     JunctionStress<> stress = printSectionLines(i, M, Q, selection, Sy1, console);
-    log.section(i, stress.S3, stress.t3, stress.Sp);
+    log.recordSection(i, stress.S3, stress.t3, stress.Sp);
     if (stress.Sp > allowableStress) {
       printDesignStress(stress, console);
       console.print(
@@ -89,8 +96,8 @@ void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue&
       pressEnter(console);
       console.clearScreen();
       stress = reselectProfileForSection(loads, i, catalogue, selection, Sy1);
-      log.announced(selection.profileIndex, selection.beamCount);
-      log.section(i, stress.S3, stress.t3, stress.Sp);
+      log.recordAnnouncement(selection.profileIndex, selection.beamCount);
+      log.recordSection(i, stress.S3, stress.t3, stress.Sp);
       showReselection(catalogue, selection, console);
     }
     console.print("\nРасчетное напряжение по третьей теории прочности:\n\n");

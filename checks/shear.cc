@@ -15,10 +15,14 @@ void printShearCheck(bool passed, const DesignLoads& loads, const SelectionState
   } else {
     console.print("\n\n       Проверяем максимальное касательное напряжение в точке 2\n\n");
   }
-  console.print("t2={4.1}*10^3*{4.1}*10^-6/({2.1}*10^-3)/({5.0}", loads.Qmax, selection.Sy0,
-                selection.bz, selection.Iy);
-  printBeamCount(console, selection.beamCount, "*10^-8)= ", "*10^-8)/{2.0}= ");
-  console.print("{4.1} МПа\n\n\n", stress.t2);
+  if (selection.beamCount == 1) {
+    console.print("t2={4.1}*10^3*{4.1}*10^-6/({2.1}*10^-3)/({5.0}*10^-8)= {4.1} МПа\n\n\n",
+                  loads.Qmax, selection.Sy0, selection.bz, selection.Iy, stress.t2);
+  } else {
+    console.print("t2={4.1}*10^3*{4.1}*10^-6/({2.1}*10^-3)/({5.0}*10^-8)/{2.0}= {4.1} МПа\n\n\n",
+                  loads.Qmax, selection.Sy0, selection.bz, selection.Iy, selection.beamCount,
+                  stress.t2);
+  }
   if (passed) {
     console.print("По третьей теории прочности расчетное напряжение в точке 2:\n\n");
   } else {
@@ -50,7 +54,7 @@ void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogu
   console.clearScreen();
   ShearStress<> stress =
       shearStressAtAxis(loads.Qmax, selection.Sy0, selection.bz, selection.Iy, selection.beamCount);
-  log.shear(stress.t2, stress.Sp);
+  log.recordShear(stress.t2, stress.Sp);
   if (stress.Sp > allowableStress) {
     printShearCheck(false, loads, selection, stress, console);
     console.print(
@@ -60,8 +64,8 @@ void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogu
     pressEnter(console);
     console.clearScreen();
     stress = reselectProfileForShear(loads, catalogue, selection);
-    log.announced(selection.profileIndex, selection.beamCount);
-    log.shear(stress.t2, stress.Sp);
+    log.recordAnnouncement(selection.profileIndex, selection.beamCount);
+    log.recordShear(stress.t2, stress.Sp);
     showReselection(catalogue, selection, console);
   }
   printShearCheck(true, loads, selection, stress, console);

@@ -1,7 +1,5 @@
 #include "checks/stresses.h"
 
-#include <cstddef>
-
 namespace meldrok {
 
 bool passesChecksBefore(const DesignLoads& loads, const BeamProfile& p, Real beamCount, bool shear,
@@ -15,8 +13,7 @@ bool passesChecksBefore(const DesignLoads& loads, const BeamProfile& p, Real bea
     return false;
   }
   for (int j = 1; j <= sections; ++j) {
-    const auto at = static_cast<std::size_t>(j - 1);
-    if (!(junctionStressOf<TrialReal>(loads.M.at(at), loads.Q.at(at), p, n).Sp <=
+    if (!(junctionStressOf<TrialReal>(loads.sectionM(j), loads.sectionQ(j), p, n).Sp <=
           allowableStress)) {
       return false;
     }

@@ -72,7 +72,7 @@ bool Console::readLine(bool pause) {
   for (;;) {
     const LineEditor::Result result = editor_.feed(terminal_.readKey(editor_.waitMs()));
     if (live) {
-      terminal_.writeEcho(editor_.takeEcho());
+      terminal_.writeKeys(editor_.takeEcho());
     }
     switch (result) {
       case LineEditor::Result::more:
@@ -85,8 +85,8 @@ bool Console::readLine(bool pause) {
     if (live) {
       terminal_.lineEntered(editor_.line(), editor_.rowsDown());
     } else {
-      terminal_.writeEcho(editor_.line());
-      terminal_.writeEcho("\n");
+      terminal_.writeKeys(editor_.line());
+      terminal_.writeKeys("\n");
     }
     if (recorder_ != nullptr) {
       recorder_->lineRead(terminal_.keysAsUtf8(editor_.line()), pause);

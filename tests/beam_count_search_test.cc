@@ -116,9 +116,9 @@ TEST_F(Search, AgreesWithSteppingWithTheEarlierChecks) {
     DesignLoads loads;
     loads.Mmax = load(random);
     loads.Qmax = load(random);
-    for (std::size_t j = 0; j < 3; ++j) {
-      loads.M.at(j) = loads.Mmax * share(random);
-      loads.Q.at(j) = loads.Qmax * share(random);
+    for (int j = 1; j <= 3; ++j) {
+      loads.sectionM(j) = loads.Mmax * share(random);
+      loads.sectionQ(j) = loads.Qmax * share(random);
     }
     const Real n = entry(random);
     expectSameAsStepping(n, {shear(loads.Qmax), [&](int row, Real count) {
@@ -126,11 +126,10 @@ TEST_F(Search, AgreesWithSteppingWithTheEarlierChecks) {
                                                          0);
                              }});
     for (int section = 1; section <= 3; ++section) {
-      const auto at = static_cast<std::size_t>(section - 1);
-      expectSameAsStepping(n, {junction(loads.M.at(at), loads.Q.at(at)), [&](int row, Real count) {
-                                 return passesChecksBefore(loads, catalogue.row(row), count, true,
-                                                           section - 1);
-                               }});
+      expectSameAsStepping(
+          n, {junction(loads.sectionM(section), loads.sectionQ(section)), [&](int row, Real count) {
+                return passesChecksBefore(loads, catalogue.row(row), count, true, section - 1);
+              }});
     }
   }
 }

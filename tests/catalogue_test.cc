@@ -56,7 +56,7 @@ TEST_F(Catalogue, NamesEveryRow) {
     Console console(terminal);
     SelectionState selection;
     selection.profileIndex = static_cast<std::int16_t>(r);
-    writeDesignation(catalogue, selection, 2, console);
+    writeDesignation(catalogue, selection, DesignationWidth::two, console);
     EXPECT_EQ(terminal.transcript(), names[r - 1]) << "row " << r;
   }
 }

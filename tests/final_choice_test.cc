@@ -64,8 +64,7 @@ void expectEveryCheckPasses(const Session& s) {
   if (loads.method == 3) {
     const BeamProfile& p = s.catalogue.row(c.profileIndex);
     for (int i = 1; i <= loads.sectionCount; ++i) {
-      const auto at = static_cast<std::size_t>(i - 1);
-      EXPECT_LE(junctionStressOf(loads.M.at(at), loads.Q.at(at), p, c.beamCount).Sp,
+      EXPECT_LE(junctionStressOf(loads.sectionM(i), loads.sectionQ(i), p, c.beamCount).Sp,
                 allowableStress)
           << "section " << i;
     }

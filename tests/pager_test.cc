@@ -128,7 +128,7 @@ TEST(Pager, AnswersTypedAheadAreNotTakenByThePager) {
     EXPECT_EQ(typed.stops, 0);
     EXPECT_EQ(typed.status, 0);
     EXPECT_EQ(typed.loads.method, 3);
-    EXPECT_EQ(typed.loads.Q.at(1), 300);
+    EXPECT_EQ(typed.loads.sectionQ(2), 300);
     EXPECT_GT(calculate(keys, rows).stops, 0);
   }
 }

@@ -118,7 +118,7 @@ void BufferedTerminal::output(std::string_view bytes) {
   }
 }
 
-void BufferedTerminal::writeEcho(std::string_view keys) {
+void BufferedTerminal::writeKeys(std::string_view keys) {
   output(keys);
 }
 

@@ -21,7 +21,7 @@ class BufferedTerminal : public Terminal, private PagedScreen {
   int readKey(int waitMs) override;
   void lineEntered(std::string_view keys, int rows) override;
   void writeText(std::string_view utf8) override;
-  void writeEcho(std::string_view keys) override;
+  void writeKeys(std::string_view keys) override;
   void clearScreen() override;
   void flush() override;
   void writeError(std::string_view message, std::string_view hint) override;

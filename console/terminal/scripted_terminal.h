@@ -31,7 +31,7 @@ class ScriptedTerminal final : public Terminal {
   }
   void lineEntered(std::string_view /*keys*/, int /*rows*/) override {}
   void writeText(std::string_view utf8) override { transcript_ += utf8; }
-  void writeEcho(std::string_view keys) override { transcript_ += keys; }
+  void writeKeys(std::string_view keys) override { transcript_ += keys; }
   void clearScreen() override { transcript_ += '\f'; }
   void flush() override {}
   // Standard error is no terminal here: a hint is left out.

@@ -41,8 +41,9 @@ class Terminal {
 
   // Program text, UTF-8; converted to the screen's character set.
   virtual void writeText(std::string_view utf8) = 0;
-  // Echo of keys, written as they came.
-  virtual void writeEcho(std::string_view keys) = 0;
+  // Key bytes as they came, unconverted: the echo of a live keyboard, or a
+  // line read from a file written after its prompt.
+  virtual void writeKeys(std::string_view keys) = 0;
   virtual void clearScreen() = 0;
   // Everything written so far, out; a failed write ends the run.
   virtual void flush() = 0;

@@ -97,12 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const unsigned choice = data[0];
   FuzzedTerminal terminal(std::string(reinterpret_cast<const char*>(data + 1), size - 1),
-                          (choice & 1U) != 0, (choice & 2U) != 0, 5 + static_cast<int>(choice >> 4U),
-                          (choice & 8U) != 0 ? 40 : 80);
+                          (choice & 1U) != 0, (choice & 2U) != 0,
+                          5 + static_cast<int>(choice >> 4U), (choice & 8U) != 0 ? 40 : 80);
   Report report;
   std::string problem;
-  const std::string name = "/tmp/meldrok-fuzz-" + std::to_string(getpid()) +
-                           ((choice & 4U) != 0 ? ".html" : ".txt");
+  const std::string name =
+      "/tmp/meldrok-fuzz-" + std::to_string(getpid()) + ((choice & 4U) != 0 ? ".html" : ".txt");
   require(report.open(name, terminal, problem));
   Console console(terminal, &report);
   DesignLoads loads;
