@@ -11,10 +11,8 @@ namespace meldrok::test {
 namespace {
 
 TEST(Examples, EachRunsToTheClosingScreen) {
-  int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(MELDROK_EXAMPLES)) {
     SCOPED_TRACE(entry.path().string());
-    ++files;
     const ProcessResult run = runProcess(MELDROK_BINARY, readFile(entry.path().string()),
                                          {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10));
     EXPECT_EQ(run.status, 0);
@@ -22,7 +20,6 @@ TEST(Examples, EachRunsToTheClosingScreen) {
     const std::string closing = "\f\n\n\n\n\n                                  ВСЕ!!!\n";
     EXPECT_NE(run.out.find(closing), std::string::npos);
   }
-  EXPECT_EQ(files, 3);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -57,6 +59,10 @@ struct DecodeCase {
   const char* fromTerminal;  // and when they are typed, all arriving together
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Decoding : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Decoding, GivesTheKeysOfBothKeyboards) {
@@ -103,6 +109,10 @@ struct TimedCase {
   std::vector<int> bytes;
   const char* keys;
 };
+
+void PrintTo(const TimedCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TerminalTiming : public testing::TestWithParam<TimedCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <initializer_list>
 #include <string>
 #include <variant>
@@ -65,6 +67,10 @@ struct EditCase {
   int width = 0;
   std::vector<int> rowsDown = {};
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LineEditing : public testing::TestWithParam<EditCase> {};
 

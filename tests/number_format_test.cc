@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -19,6 +21,10 @@ struct RealCase {
   int decimals;
   const char* text;
 };
+
+void PrintTo(const RealCase& c, std::ostream* out) {
+  *out << c.text;
+}
 
 class FormatReal : public testing::TestWithParam<RealCase> {};
 
@@ -67,6 +73,10 @@ struct IntegerCase {
   int width;
   const char* text;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* out) {
+  *out << c.text;
+}
 
 class FormatInteger : public testing::TestWithParam<IntegerCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,10 @@ struct IntegerCase {
   const char* token;
   std::optional<int> value;  // empty: not a number (run-time error 106)
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* out) {
+  *out << '"' << c.token << '"';
+}
 
 class ParseInteger : public testing::TestWithParam<IntegerCase> {};
 
@@ -53,6 +59,10 @@ struct RealCase {
   const char* token;
   std::optional<double> value;
 };
+
+void PrintTo(const RealCase& c, std::ostream* out) {
+  *out << '"' << c.token << '"';
+}
 
 class ParseReal : public testing::TestWithParam<RealCase> {};
 

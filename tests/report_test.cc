@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -62,6 +64,10 @@ struct Session {
   const char* name;
   std::string keys;
 };
+
+void PrintTo(const Session& s, std::ostream* out) {
+  *out << s.name;
+}
 
 class TextReport : public ReportFolder, public testing::WithParamInterface<Session> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,10 @@ struct PagingCase {
   std::vector<std::size_t> lines;
   std::vector<int> stops;
 };
+
+void PrintTo(const PagingCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Paging : public testing::TestWithParam<PagingCase> {};
 

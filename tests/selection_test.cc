@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "console/terminal/scripted_terminal.h"
@@ -16,6 +18,10 @@ struct AnnouncementCase {
   double beams;
   std::string text;
 };
+
+void PrintTo(const AnnouncementCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Announcement : public testing::TestWithParam<AnnouncementCase> {};
 
