@@ -28,6 +28,8 @@ constexpr std::array<Number, N> powersOf(Number base) {
 
 constexpr int kRounded = 12;  // significant digits of the first rounding
 constexpr int kShown = 11;    // the most significant digits written
+// A sign, the 39 whole digits of a real below 1e39, the point, the decimals.
+constexpr std::size_t kLongestText = 1 + 39 + 1 + kMaxDecimals;
 
 constexpr auto kFives = powersOf<std::uint64_t, 28>(5);
 constexpr auto kPowers = powersOf<Wide, 23>(10);
@@ -183,33 +185,43 @@ void appendReal(std::string& out, double value, int width, int decimals) {
     keep = 0;
   }
 
-  // Laid out around the point, padding first: the digits kept, zeros
-  // around them.
-  const int whole = kept == 0 ? 0 : exponent + 1;  // digits before the point
-  const int length = (negative ? 1 : 0) + std::max(whole, 1) + (decimals > 0 ? decimals + 1 : 0);
-  const auto count = [](int n) { return static_cast<std::size_t>(std::max(n, 0)); };
-  out.append(count(width - length), ' ');
-  if (negative) {
-    out += '-';
-  }
+  // Laid out around the point: the digits kept, zeros around them; then
+  // padded in front.
   std::array<char, kRounded> digits{};
   writeDigits(digits.data() + keep, kept, keep);
-  const std::string_view shownDigits(digits.data(), count(keep));
+  std::array<char, kLongestText> text{};
+  char* end = text.data();
+  const auto copy = [&end](const char* from, int count) {
+    if (count > 0) {
+      end = std::copy_n(from, count, end);
+    }
+  };
+  const auto zeros = [&end](int count) {
+    if (count > 0) {
+      end = std::fill_n(end, count, '0');
+    }
+  };
+  if (negative) {
+    *end++ = '-';
+  }
+  const int whole = kept == 0 ? 0 : exponent + 1;  // digits before the point
   if (whole <= 0) {
-    out += '0';
+    *end++ = '0';
   } else {
-    out += shownDigits.substr(0, count(whole));
-    out.append(count(whole - keep), '0');
+    copy(digits.data(), std::min(keep, whole));
+    zeros(whole - keep);
   }
   if (decimals > 0) {
-    out += '.';
-    const int leading = std::min(-whole, decimals);  // zeros before the first digit
-    out.append(count(leading), '0');
-    const std::string_view fraction =
-        shownDigits.substr(std::min(count(whole), shownDigits.size()));
-    out += fraction;
-    out.append(count(decimals - std::max(leading, 0) - static_cast<int>(fraction.size())), '0');
+    *end++ = '.';
+    const int leading = std::clamp(-whole, 0, decimals);  // zeros before the first digit
+    zeros(leading);
+    const int fraction = std::max(keep - std::max(whole, 0), 0);
+    copy(digits.data() + std::max(whole, 0), std::min(fraction, decimals - leading));
+    zeros(decimals - leading - fraction);
   }
+  const auto length = static_cast<int>(end - text.data());
+  out.append(static_cast<std::size_t>(std::max(width - length, 0)), ' ');
+  out.append(text.data(), static_cast<std::size_t>(length));
 }
 
 void appendInteger(std::string& out, long long value, int width) {

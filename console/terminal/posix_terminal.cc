@@ -149,10 +149,20 @@ extern "C" void onSuspend(int /*signalNumber*/) {
   errno = savedErrno;
 }
 
-bool ignoredAtStart(int signalNumber) {
-  struct sigaction current {};
-  sigaction(signalNumber, nullptr, &current);
-  return current.sa_handler == SIG_IGN;  // nohup, a shell's `&`: it stays so
+// Installs `handler` unless the signal was ignored when the program started
+// (nohup, a shell's `&`): it stays so. True when installed.
+bool take(int signalNumber, void (*handler)(int), int flags = SA_RESTART) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  struct sigaction old {};
+  sigaction(signalNumber, &action, &old);
+  if (old.sa_handler == SIG_IGN) {
+    sigaction(signalNumber, &old, nullptr);
+    return false;
+  }
+  return true;
 }
 
 // A standard descriptor left closed would be taken by the next file the
@@ -276,36 +286,35 @@ PosixTerminal::PosixTerminal()
   faultStack.ss_size = gFaultStack.size();
   sigaltstack(&faultStack, nullptr);
   for (const int signalNumber : kFaultSignals) {
-    if (!ignoredAtStart(signalNumber)) {
-      install(signalNumber, onFault, SA_ONSTACK);
-    }
+    take(signalNumber, onFault, SA_ONSTACK);
   }
   std::set_terminate(onTerminate);
   // The other signals are taken only while the program waits (for a key, or
   // for room to write), so a signal can never fall between a check and a
-  // wait.
+  // wait; blocked before their handlers go in, so that one ignored at the
+  // start is never taken.
+  const std::vector<int> ends = endSignals();
   sigset_t handled;
   sigemptyset(&handled);
-  for (const int signalNumber : endSignals()) {
-    if (!ignoredAtStart(signalNumber)) {
-      install(signalNumber, onEndSignal);
-      sigaddset(&handled, signalNumber);
+  for (const int signalNumber : ends) {
+    sigaddset(&handled, signalNumber);
+  }
+  sigaddset(&handled, SIGTSTP);
+  sigaddset(&handled, SIGCONT);
+  sigaddset(&handled, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &handled, &waitMask_);
+  for (const int signalNumber : ends) {
+    if (take(signalNumber, onEndSignal)) {
       sigpipeCaught_ = sigpipeCaught_ || signalNumber == SIGPIPE;
     }
   }
   if (keyboardIsTerminal_) {
-    if (!ignoredAtStart(SIGTSTP)) {
-      install(SIGTSTP, onSuspend);
-      sigaddset(&handled, SIGTSTP);
-    }
-    install(SIGCONT, onContinue);
-    sigaddset(&handled, SIGCONT);
+    take(SIGTSTP, onSuspend);
+    take(SIGCONT, onContinue);
   }
   if (screenIsTerminal_) {
-    install(SIGWINCH, onWindowChange);
-    sigaddset(&handled, SIGWINCH);
+    take(SIGWINCH, onWindowChange);
   }
-  sigprocmask(SIG_BLOCK, &handled, &waitMask_);
 
   // The editor's mode for the whole run: keys one by one, echoed by the
   // editor alone, so keys typed during output show once, where they are
