@@ -57,11 +57,7 @@ Outcome run(const std::string& input, const Screen& screen,
   close(err[1]);
   screen.inParent(pid);
   Outcome outcome;
-  char buffer[4096];
-  for (ssize_t got = 0; (got = read(err[0], buffer, sizeof buffer)) > 0;) {
-    outcome.err.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(err[0]);
+  outcome.err = readAll(err[0]);
   outcome.status = waitProcess(pid);
   return outcome;
 }

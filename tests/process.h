@@ -34,6 +34,8 @@ ProcessResult runProcess(const std::string& program, const std::string& input,
                          const std::vector<std::string>& arguments = {});
 
 std::string readFile(const std::string& path);
+// Everything that comes from `fd` until its end; closes it.
+std::string readAll(int fd);
 
 // The answers of a method-3 session with ten sections: some 20 KB of screens.
 std::string tenSections();

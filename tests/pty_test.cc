@@ -145,19 +145,6 @@ class PtySession : public testing::Test {
     EXPECT_EQ(std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc), 0);
   }
 
-  static std::string readAll(const std::string& path) {
-    std::string text;
-    const int fd = open(path.c_str(), O_RDONLY);
-    char buffer[256];
-    for (ssize_t got = 0; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) {
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (fd >= 0) {
-      close(fd);
-    }
-    return text;
-  }
-
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;
@@ -310,7 +297,7 @@ TEST_F(PtySession, FaultsRestoreTheTerminalUnderDash) {
     // The program is the shell's one child.
     const std::string children =
         "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children";
-    const pid_t program = std::stoi(readAll(children));
+    const pid_t program = std::stoi(readFile(children));
     kill(program, signalNumber);
     ASSERT_TRUE(waitFor(status));
     EXPECT_EQ(exitStatus(), 0);

@@ -179,12 +179,7 @@ TEST_F(ReportFolder, FailedWriteIsRunTimeError101) {
   close(keys[0]);
   close(null);
   close(errors[1]);
-  std::string err;
-  char buffer[1024];
-  for (ssize_t got = 0; (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
-    err.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(errors[0]);
+  const std::string err = readAll(errors[0]);
   EXPECT_EQ(waitProcess(pid), 101);
   EXPECT_TRUE(std::regex_match(err, std::regex("Runtime error 101 at [0-9A-F:]+\\.\n"))) << err;
   EXPECT_FALSE(fs::exists(file));
@@ -301,12 +296,7 @@ TEST_F(ReportFolder, AFailedRenameKeepsTheReport) {
   ASSERT_EQ(write(input[1], kMethod1.data(), kMethod1.size()),
             static_cast<ssize_t>(kMethod1.size()));
   close(input[1]);
-  std::string err;
-  char buffer[1024];
-  for (ssize_t got = 0; (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
-    err.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(errors[0]);
+  const std::string err = readAll(errors[0]);
   EXPECT_EQ(waitProcess(pid), 101);
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   const std::size_t at = err.find("отчет сохранен в '");

@@ -88,12 +88,15 @@ extern "C" void onContinue(int /*signalNumber*/) {
   errno = savedErrno;
 }
 
-void install(int signalNumber, void (*handler)(int), int flags = SA_RESTART) {
+// Sets the signal's handler; gives the one it had.
+struct sigaction install(int signalNumber, void (*handler)(int), int flags = SA_RESTART) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  sigaction(signalNumber, &action, nullptr);
+  struct sigaction old {};
+  sigaction(signalNumber, &action, &old);
+  return old;
 }
 
 // What a crash leaves as it was found, with calls safe in a signal handler
@@ -152,12 +155,7 @@ extern "C" void onSuspend(int /*signalNumber*/) {
 // Installs `handler` unless the signal was ignored when the program started
 // (nohup, a shell's `&`): it stays so. True when installed.
 bool take(int signalNumber, void (*handler)(int), int flags = SA_RESTART) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  struct sigaction old {};
-  sigaction(signalNumber, &action, &old);
+  const struct sigaction old = install(signalNumber, handler, flags);
   if (old.sa_handler == SIG_IGN) {
     sigaction(signalNumber, &old, nullptr);
     return false;
