@@ -1,5 +1,6 @@
 #include "app/arguments.h"
 
+#include <array>
 #include <string_view>
 
 namespace meldrok {
@@ -12,46 +13,63 @@ Invocation refused(const std::string& problem) {
   return invocation;
 }
 
+// The options that take a value, as `--name VALUE` or `--name=VALUE`.
+struct ValueOption {
+  std::string_view name;
+  std::string Invocation::*value;
+  std::string_view what;  // what the value is, for a refusal
+};
+
+const std::array<ValueOption, 4> kValueOptions{{
+    {"--report", &Invocation::report, "имя файла отчета"},
+    {"--object", &Invocation::object, "название объекта"},
+    {"--author", &Invocation::author, "имя разработчика"},
+    {"--checker", &Invocation::checker, "имя проверяющего"},
+}};
+
 }  // namespace
 
 Invocation readArguments(std::span<const char* const> arguments) {
   Invocation invocation;
-  bool report = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view text(arguments[i]);
-    Request request = Request::dialogue;
-    if (text == "--help" || text == "-h") {
-      request = Request::help;
-    } else if (text == "--version") {
-      request = Request::version;
-    } else if (text == "--report" || text.starts_with("--report=")) {
-      std::string_view path = text.substr(std::string_view("--report").size());
-      if (path.empty()) {
-        if (i + 1 == arguments.size()) {
-          return refused("после --report нужно имя файла отчета");
-        }
-        path = arguments[++i];
-      } else {
-        path.remove_prefix(1);  // the '='
+    if (text == "--help" || text == "-h" || text == "--version") {
+      if (invocation.request == Request::dialogue) {
+        invocation.request = text == "--version" ? Request::version : Request::help;
       }
-      if (path.empty()) {
-        return refused("после --report нужно имя файла отчета");
-      }
-      if (path == "-") {
-        return refused("экраны и так идут в стандартный вывод; отчету нужно имя файла");
-      }
-      if (report) {
-        return refused("--report можно задать только один раз");
-      }
-      report = true;
-      invocation.report = std::string(path);
       continue;
-    } else {
+    }
+    const ValueOption* option = nullptr;
+    std::string_view value;
+    for (const ValueOption& candidate : kValueOptions) {
+      if (text == candidate.name) {
+        option = &candidate;
+        if (i + 1 < arguments.size()) {
+          value = arguments[++i];
+        }
+      } else if (text.starts_with(candidate.name) && text[candidate.name.size()] == '=') {
+        option = &candidate;
+        value = text.substr(candidate.name.size() + 1);
+      }
+    }
+    if (option == nullptr) {
       return refused("неизвестный аргумент '" + std::string(text) + "'");
     }
-    if (invocation.request == Request::dialogue) {
-      invocation.request = request;
+    if (value.empty()) {
+      return refused("после " + std::string(option->name) + " нужно " + std::string(option->what));
     }
+    std::string& field = invocation.*(option->value);
+    if (!field.empty()) {
+      return refused(std::string(option->name) + " можно задать только один раз");
+    }
+    field = std::string(value);
+  }
+  if (invocation.report == "-") {
+    return refused("экраны и так идут в стандартный вывод; отчету нужно имя файла");
+  }
+  if (invocation.report.empty() &&
+      !(invocation.object.empty() && invocation.author.empty() && invocation.checker.empty())) {
+    return refused("--object, --author и --checker заполняют отчет и нужны вместе с --report");
   }
   return invocation;
 }

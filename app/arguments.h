@@ -9,9 +9,14 @@ namespace meldrok {
 // one of the answers every user tries.
 enum class Request { dialogue, help, version, unknownArgument };
 
+// Every text as the command line gave it, in the locale's character set.
 struct Invocation {
   Request request = Request::dialogue;
-  std::string report;   // --report FILE: where the calculation is recorded
+  std::string report;  // --report FILE: where the calculation is recorded
+  // The report's title block: --object, --author, --checker.
+  std::string object;
+  std::string author;
+  std::string checker;
   std::string problem;  // for unknownArgument: the report line
 };
 
@@ -28,6 +33,9 @@ inline constexpr char kUsageText[] =
     "Использование:\n"
     "  meldrok                              диалог в терминале\n"
     "  meldrok --report отчет.html          то же, и отчет о расчете в файл\n"
+    "  meldrok --report отчет.html --object ТЕКСТ --author ТЕКСТ --checker ТЕКСТ\n"
+    "                                       то же, с объектом, разработчиком и\n"
+    "                                       проверяющим в заголовке отчета\n"
     "  meldrok < answers.txt > report.txt   ответы из файла, отчет в файл\n"
     "  meldrok -h, --help                   эта справка\n"
     "  meldrok --version                    версия программы\n"
@@ -39,8 +47,11 @@ inline constexpr char kUsageText[] =
     "Ответы из файла идут по одному в строке.\n"
     "\n"
     "Отчет (--report ФАЙЛ или --report=ФАЙЛ): для имени на .html или .htm -\n"
-    "страница с экранами расчета, чертежами сечений и итогом, для любого\n"
-    "другого - текст экранов, как при выводе не в терминал.\n";
+    "документ с итогом, расчетными положениями, чертежами сечений, эпюрами\n"
+    "напряжений и протоколом расчета, для любого другого - текст экранов, как\n"
+    "при выводе не в терминал. --object, --author и --checker (или\n"
+    "--object=ТЕКСТ и т. д.) заполняют заголовок страницы; не заданное поле\n"
+    "остается строкой для записи от руки.\n";
 inline constexpr char kVersionText[] = "MELDROK 1.0\n";
 
 }  // namespace meldrok

@@ -17,7 +17,10 @@ int main(int argc, char* argv[]) {
   if (invocation.request == Request::dialogue && !invocation.report.empty()) {
     std::string problem;
     report.emplace();
-    if (!report->open(invocation.report, *terminal, problem)) {
+    const TitleBlock title{terminal->keysAsUtf8(invocation.object),
+                           terminal->keysAsUtf8(invocation.author),
+                           terminal->keysAsUtf8(invocation.checker)};
+    if (!report->open(invocation.report, title, *terminal, problem)) {
       Console console(*terminal);
       console.writeError("meldrok: не удается создать отчет '" +
                          terminal->keysAsUtf8(invocation.report) + "': " + problem);
@@ -51,6 +54,8 @@ int main(int argc, char* argv[]) {
         terminal->removeIfCrashed("");
         if (written.status != 0) {
           ending = written;
+        } else {
+          console.writeError("meldrok: отчет записан: " + terminal->keysAsUtf8(invocation.report));
         }
       }
       break;

@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "app/report_file.h"
+#include "app/report_page.h"
 #include "catalogue/catalogue.h"
 #include "checks/calculation_log.h"
 #include "checks/design_loads.h"
@@ -23,8 +24,10 @@ namespace meldrok {
 // final choice.
 class Report final : public SessionRecorder {
  public:
-  // Prepares FILE; false, with what failed (UTF-8), when it cannot be.
-  bool open(const std::string& name, const Terminal& terminal, std::string& problem);
+  // Prepares FILE, a page with `title` where it asks for one; false, with
+  // what failed (UTF-8), when it cannot be.
+  bool open(const std::string& name, const TitleBlock& title, const Terminal& terminal,
+            std::string& problem);
   // The temporary file that becomes FILE, while there is one.
   [[nodiscard]] std::string temporaryName() const { return file_.temporaryName(); }
 
@@ -37,16 +40,6 @@ class Report final : public SessionRecorder {
   void finish(const DesignLoads& loads, const ProfileCatalogue& catalogue,
               const CalculationLog& log, const RunEnding& ending);
 
-  // One line of a screen: its text and, where a line was read at its end,
-  // the answer typed; `repeats` empty answers more, each a line of its own.
-  struct ScreenLine {
-    std::string text;
-    std::string answer;
-    bool answered = false;
-    std::size_t repeats = 0;
-  };
-  using Screen = std::vector<ScreenLine>;
-
  private:
   void write(std::string_view bytes);
   void endPartial();
@@ -54,6 +47,7 @@ class Report final : public SessionRecorder {
 
   ReportFile file_;
   bool page_ = false;
+  TitleBlock title_;
   std::time_t started_ = 0;
   std::string pending_;  // transcript bytes not yet written
   // For the page: the screens as lines, the first 2,000 of them only.

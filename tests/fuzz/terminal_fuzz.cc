@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string problem;
   const std::string name =
       "/tmp/meldrok-fuzz-" + std::to_string(getpid()) + ((choice & 4U) != 0 ? ".html" : ".txt");
-  require(report.open(name, terminal, problem));
+  require(report.open(name, {"Объект & <b>", "", "Автор"}, terminal, problem));
   Console console(terminal, &report);
   DesignLoads loads;
   ProfileCatalogue catalogue;

@@ -1,0 +1,360 @@
+#include "app/drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/number_format.h"
+
+namespace meldrok {
+namespace {
+
+// Colours of the drawings (a test looks for them in the rendered page).
+constexpr std::string_view kSteel = "#4f79a8";
+constexpr std::string_view kNormal = "#e07a5f";
+constexpr std::string_view kShear = "#3d9a62";
+constexpr std::string_view kInk = "#1d2733";
+constexpr std::string_view kOver = "#b00020";  // a stress above the allowable one
+
+// The vertical scale every drawing of a figure shares: the height of the
+// profile from kTop down; the largest stress drawn is kSpan wide.
+constexpr double kTop = 40;
+constexpr double kHeight = 220;
+constexpr double kSpan = 70;
+constexpr double kLine = 15;       // a label's line
+constexpr double kLabelRoom = 150; // the longest label, "сеч. 10: S3 = 999.9 МПа"
+
+std::string at(double value) {
+  return formatReal(value, 0, 1);
+}
+
+std::string megapascals(std::string_view name, Real value) {
+  return std::string(name) + " = " + formatReal(value.value(), 0, 1) + " МПа";
+}
+
+// A drawing of its own within the figure, from (0, 0) to (width, height).
+class Svg {
+ public:
+  Svg(HtmlWriter& html, std::string_view kind, std::string_view title, double width, double height)
+      : html_(html) {
+    const std::string box = "0 0 " + at(width) + " " + at(height);
+    const std::string size = at(width);
+    html_.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                       {"class", kind},
+                       {"viewBox", box},
+                       {"width", size},
+                       {"role", "img"},
+                       {"font-family", "DejaVu Sans, sans-serif"},
+                       {"font-size", "12"}});
+    html_.element("title", title);
+  }
+  Svg(const Svg&) = delete;
+  Svg& operator=(const Svg&) = delete;
+  ~Svg() { html_.close("svg"); }
+
+  void line(double x1, double y1, double x2, double y2, std::string_view dash = "none",
+            std::string_view width = "1") {
+    html_.empty("line", {{"x1", at(x1)},
+                         {"y1", at(y1)},
+                         {"x2", at(x2)},
+                         {"y2", at(y2)},
+                         {"stroke", kInk},
+                         {"stroke-width", width},
+                         {"stroke-dasharray", dash}});
+  }
+  void rect(std::string_view part, double x, double y, double width, double height) {
+    html_.empty("rect", {{"class", part},
+                         {"x", at(x)},
+                         {"y", at(y)},
+                         {"width", at(width)},
+                         {"height", at(height)},
+                         {"fill", kSteel},
+                         {"stroke", "#1d3557"}});
+  }
+  void shape(std::string_view kind, const std::vector<std::pair<double, double>>& corners,
+             std::string_view fill) {
+    std::string points;
+    for (const auto& [x, y] : corners) {
+      points += (points.empty() ? "" : " ") + at(x) + "," + at(y);
+    }
+    html_.empty("polygon", {{"class", kind},
+                            {"points", points},
+                            {"fill", fill},
+                            {"fill-opacity", "0.75"},
+                            {"stroke", kInk},
+                            {"stroke-width", "0.8"}});
+  }
+  void dot(double x, double y, std::string_view colour) {
+    html_.empty("circle", {{"cx", at(x)}, {"cy", at(y)}, {"r", "3"}, {"fill", colour}});
+  }
+  void text(double x, double y, std::string_view text, std::string_view anchor = "start",
+            std::string_view fill = kInk) {
+    html_.element("text", text,
+                  {{"x", at(x)}, {"y", at(y)}, {"text-anchor", anchor}, {"fill", fill}});
+  }
+  HtmlWriter& html() { return html_; }
+
+ private:
+  HtmlWriter& html_;
+};
+
+// A value written beside the point it belongs to; moved down only as far
+// as the label above it needs.
+struct Label {
+  double pointX = 0;
+  double pointY = 0;
+  std::string text;
+  bool over = false;  // above the allowable stress
+  bool dot = false;   // the point is marked on the diagram
+  bool second = false;  // the second line of the label above it
+  double y = 0;
+};
+
+// Each label on the line of its point where it can, in order down the
+// drawing; gives the lowest line used.
+double placeLabels(std::vector<Label>& labels) {
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const Label& a, const Label& b) { return a.pointY < b.pointY; });
+  double next = 0;
+  for (Label& label : labels) {
+    label.y = std::max(label.pointY + 4, next);
+    next = label.y + kLine;
+  }
+  return next;
+}
+
+// The labels at `x`, each with a leader from its point, and the points
+// marked that are not a diagram's corner.
+void writeLabels(Svg& svg, const std::vector<Label>& labels, double x) {
+  for (const Label& label : labels) {
+    if (label.dot) {
+      svg.dot(label.pointX, label.pointY, label.over ? kOver : kInk);
+    }
+    if (!label.second) {
+      svg.line(label.pointX, label.pointY, x - 3, label.y - 4, "none", "0.6");
+    }
+    svg.text(x, label.y, label.text, "start", label.over ? kOver : kInk);
+  }
+}
+
+// The rows of a profile's drawing, in the units of the drawing.
+struct Levels {
+  double scale;  // units a centimetre
+  double axis;   // the neutral axis
+  double flange; // the junction of the upper flange and the web
+};
+
+Levels levelsOf(const BeamProfile& p) {
+  const double scale = kHeight / p.h.value();
+  return {scale, kTop + kHeight / 2, kTop + p.t.value() / 10 * scale};
+}
+
+void drawSection(HtmlWriter& html, const std::string& id, const BeamProfile& p, Real beamCount,
+                 const std::string& title) {
+  const Levels level = levelsOf(p);
+  const double width = p.b.value() * level.scale;
+  const double thick = p.t.value() / 10 * level.scale;
+  const double web = p.bz.value() / 10 * level.scale;
+  const double x0 = 62;
+  const double right = x0 + width;
+  Svg svg(html, "section", title, right + 110, kTop + kHeight + 24);
+  svg.html().raw("<defs><marker id=\"" + id +
+                 "-arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
+                 "markerHeight=\"7\" orient=\"auto-start-reverse\"><path d=\"M0,0 L10,5 L0,10 "
+                 "z\" fill=\"#1d2733\"/></marker></defs>");
+  const std::string arrow = "url(#" + id + "-arrow)";
+  const auto dimension = [&](double x1, double y1, double x2, double y2) {
+    svg.html().empty("line", {{"x1", at(x1)},
+                              {"y1", at(y1)},
+                              {"x2", at(x2)},
+                              {"y2", at(y2)},
+                              {"stroke", kInk},
+                              {"marker-start", arrow},
+                              {"marker-end", arrow}});
+  };
+
+  svg.rect("flange", x0, kTop, width, thick);
+  svg.rect("web", x0 + (width - web) / 2, kTop + thick, web, kHeight - 2 * thick);
+  svg.rect("flange", x0, kTop + kHeight - thick, width, thick);
+  if (beamCount != 1) {
+    svg.html().element("text", formatReal(beamCount.value(), 0, 0) + " ×",
+                       {{"x", "4"}, {"y", "20"}, {"font-size", "16"}, {"font-weight", "bold"}});
+  }
+  dimension(x0 - 20, kTop, x0 - 20, kTop + kHeight);
+  svg.html().element("text", "h = " + formatReal(p.h.value(), 0, 1) + " см",
+                     {{"x", at(x0 - 26)},
+                      {"y", at(level.axis)},
+                      {"text-anchor", "middle"},
+                      {"transform", "rotate(-90 " + at(x0 - 26) + " " + at(level.axis) + ")"}});
+  dimension(x0, kTop - 14, right, kTop - 14);
+  svg.text(x0 + width / 2, kTop - 20, "b = " + formatReal(p.b.value(), 0, 1) + " см", "middle");
+  svg.line(right + 6, kTop, right + 6, kTop + thick);
+  svg.text(right + 10, kTop + thick / 2 + 4, "t = " + formatReal(p.t.value(), 0, 1) + " мм");
+  const double webY = level.axis + kHeight / 4;
+  svg.line(x0 + (width - web) / 2, webY, x0 + (width + web) / 2, webY);
+  svg.text(x0 + (width + web) / 2 + 6, webY + 4, "bz = " + formatReal(p.bz.value(), 0, 1) + " мм");
+  svg.line(x0 - 8, level.axis, right + 8, level.axis, "6 4");
+  const auto point = [&](double x, double y, std::string_view name, double dx, double dy) {
+    svg.dot(x, y, "#c1121f");
+    svg.html().element("text", name,
+                       {{"x", at(x + dx)}, {"y", at(y + dy)}, {"font-weight", "bold"},
+                        {"fill", "#c1121f"}});
+  };
+  point(x0 + width / 2, kTop, "1", 6, -4);
+  point(x0 + width / 2, level.axis, "2", 6, -5);
+  point(x0 + (width + web) / 2, kTop + thick, "3", 5, 14);
+}
+
+// A stress diagram's frame: its axis over the height of the profile, named,
+// and the neutral axis across it.
+void drawAxes(Svg& svg, double x, std::string_view name, double left, double right, double axis) {
+  svg.line(x, kTop - 8, x, kTop + kHeight + 8);
+  svg.text(x, kTop - 14, name, "middle");
+  svg.line(left, axis, right, axis, "6 4");
+}
+
+// Normal stress: linear over the height, zero at the neutral axis, the
+// largest at the outer fibres; Smax at point 1, S3 of each section at
+// point 3.
+void drawNormalStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfile& c) {
+  const Levels level = levelsOf(p);
+  const double outerOverJunction = p.h.value() / 2 / (p.h.value() / 2 - p.t.value() / 10);
+  double outer = c.bending ? c.Smax.value() : 0;
+  for (std::size_t i = 0; i < c.sectionCount && !c.bending; ++i) {
+    outer = std::max(outer, c.sections.at(i).S3.value() * outerOverJunction);
+  }
+  const double x = 16 + kSpan;
+  std::vector<Label> labels;
+  if (c.bending) {
+    labels.push_back({x + kSpan, kTop, megapascals("Smax", c.Smax), c.Smax > allowableStress});
+  }
+  for (std::size_t i = 0; i < c.sectionCount; ++i) {
+    const SectionStress& s = c.sections.at(i);
+    const double dotX = outer > 0 ? x + kSpan * s.S3.value() / outer * outerOverJunction : x;
+    labels.push_back({dotX, level.flange,
+                      "сеч. " + std::to_string(s.section) + ": " + megapascals("S3", s.S3),
+                      s.S3 > allowableStress, true});
+  }
+  const double lowest = placeLabels(labels);
+  const double labelX = x + kSpan + 10;
+  Svg svg(html, "normal-stress", "Нормальные напряжения, МПа", labelX + kLabelRoom,
+          std::max(kTop + kHeight + 24, lowest + 8));
+  drawAxes(svg, x, "S", x - kSpan - 6, x + kSpan + 6, level.axis);
+  if (outer > 0) {
+    svg.shape("normal-stress", {{x, kTop}, {x + kSpan, kTop}, {x, level.axis},
+                                {x - kSpan, kTop + kHeight}, {x, kTop + kHeight}},
+              kNormal);
+  } else {
+    svg.text(x + 6, level.axis - 4, "0");  // no stress: the axis alone
+  }
+  writeLabels(svg, labels, labelX);
+}
+
+// Shear stress as textbooks draw it for a unit load, y from the neutral
+// axis in cm: the static moment of the part beyond y over the width at y.
+double shearShape(double y, const BeamProfile& p) {
+  const double half = p.h.value() / 2;
+  const double flange = p.t.value() / 10;
+  const double web = p.bz.value() / 10;
+  const double inner = half - flange;
+  y = std::fabs(y);
+  if (y >= inner) {
+    return (half * half - y * y) / 2;  // in the flange: over the width b
+  }
+  const double flangeMoment = p.b.value() * flange * (half - flange / 2);
+  return (flangeMoment + web * (inner * inner - y * y) / 2) / web;
+}
+
+// Shear stress: small in the flanges, a jump where the web begins, a
+// parabola in the web with its top at the neutral axis; t2 and its Sp at
+// point 2, t3 and Sp of each section at point 3 (in the web).
+void drawShearStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfile& c) {
+  const Levels level = levelsOf(p);
+  const double inner = p.h.value() / 2 - p.t.value() / 10;
+  const double top = shearShape(0, p);
+  const double junction = shearShape(inner * (1 - 1e-12), p);
+  double axisValue = c.shear ? c.t2.value() : 0;
+  for (std::size_t i = 0; i < c.sectionCount && !c.shear; ++i) {
+    axisValue = std::max(axisValue, c.sections.at(i).t3.value() * top / junction);
+  }
+  const double x = 16;
+  std::vector<Label> labels;
+  if (c.shear) {
+    labels.push_back({x + kSpan, level.axis, megapascals("t2", c.t2), c.t2 > allowableStress});
+    labels.push_back(
+        {x + kSpan, level.axis, megapascals("Sp", c.Sp), c.Sp > allowableStress, false, true});
+  }
+  for (std::size_t i = 0; i < c.sectionCount; ++i) {
+    const SectionStress& s = c.sections.at(i);
+    const double dotX = axisValue > 0 ? x + kSpan * s.t3.value() / axisValue * top / junction : x;
+    labels.push_back({dotX, level.flange,
+                      "сеч. " + std::to_string(s.section) + ": " + megapascals("t3", s.t3),
+                      s.t3 > allowableStress, true});
+    labels.push_back(
+        {dotX, level.flange, megapascals("Sp", s.Sp), s.Sp > allowableStress, false, true});
+  }
+  const double lowest = placeLabels(labels);
+  const double labelX = x + kSpan + 10;
+  Svg svg(html, "shear-stress", "Касательные напряжения, МПа", labelX + kLabelRoom,
+          std::max(kTop + kHeight + 24, lowest + 8));
+  drawAxes(svg, x, "t", x - 6, x + kSpan + 6, level.axis);
+  if (axisValue > 0) {
+    // Each part from its upper edge down, edges included: the two points at
+    // a junction make the jump.
+    std::vector<std::pair<double, double>> corners{{x, kTop}};
+    const auto part = [&](double upper, double lower, int steps, bool inWeb) {
+      for (int i = 0; i <= steps; ++i) {
+        const double y = upper - (upper - lower) * i / steps;
+        const double shape = inWeb ? shearShape(y * (1 - 1e-12), p) : shearShape(y, p);
+        corners.emplace_back(x + kSpan * shape / top, level.axis - y * level.scale);
+      }
+    };
+    const double half = p.h.value() / 2;
+    part(half, inner, 8, false);
+    part(inner, -inner, 40, true);
+    part(-inner, -half, 8, false);
+    corners.emplace_back(x, kTop + kHeight);
+    svg.shape("shear-stress", corners, kShear);
+  } else {
+    svg.text(x + 6, level.axis - 4, "0");  // no shear force: the axis alone
+  }
+  writeLabels(svg, labels, labelX);
+}
+
+std::string designation(const BeamProfile& p) {
+  return formatReal(p.number.value(), 0, 0) + (isVariantA(p) ? "a" : "");
+}
+
+}  // namespace
+
+void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const DesignLoads& loads,
+                 const CheckedProfile& checked, std::size_t figure) {
+  const BeamProfile& p = catalogue.row(checked.row);
+  const std::string id = "profile-" + std::to_string(figure);
+  const std::string choice =
+      (checked.beamCount == 1 ? "" : formatReal(checked.beamCount.value(), 0, 0) + " × ") +
+      "двутавр N " + designation(p);
+  html.open("figure", {{"id", id}, {"class", "profile"}});
+  html.open("div", {{"class", "drawings"}});
+  drawSection(html, id, p, checked.beamCount, "Сечение: " + choice);
+  if (checked.bending || checked.sectionCount > 0) {
+    drawNormalStress(html, p, checked);
+  }
+  if (loads.method >= 2 && (checked.shear || checked.sectionCount > 0)) {
+    drawShearStress(html, p, checked);
+  }
+  html.close("div");
+  html.element("figcaption", "Рис. " + std::to_string(figure) + ". " + choice + ": h = " +
+                                 formatReal(p.h.value(), 0, 1) + " см, b = " +
+                                 formatReal(p.b.value(), 0, 1) + " см, bz = " +
+                                 formatReal(p.bz.value(), 0, 1) + " мм, t = " +
+                                 formatReal(p.t.value(), 0, 1) +
+                                 " мм. Точки: 1 - крайнее волокно, 2 - нейтральная ось, 3 - "
+                                 "переход полки в стенку.");
+  html.close("figure");
+}
+
+}  // namespace meldrok

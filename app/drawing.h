@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+
+#include "app/html_writer.h"
+#include "catalogue/catalogue.h"
+#include "checks/calculation_log.h"
+#include "checks/design_loads.h"
+
+namespace meldrok {
+
+// The figure of one profile the run announced: its cross-section to scale,
+// with dimensions and points 1, 2 and 3, beside it the normal stress
+// diagram and, where a shear force was given, the shear stress diagram, on
+// the same vertical scale, each value the screens computed with the profile
+// written at its point.
+void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const DesignLoads& loads,
+                 const CheckedProfile& checked, std::size_t figure);
+
+}  // namespace meldrok

@@ -1,0 +1,436 @@
+#include "app/report_page.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "app/drawing.h"
+#include "app/html_writer.h"
+#include "checks/stresses.h"
+#include "console/number_format.h"
+#include "console/run_time_error.h"
+
+namespace meldrok {
+namespace {
+
+constexpr std::string_view kStyle = R"(
+body { font-family: "DejaVu Sans", system-ui, sans-serif; font-size: 15px; color: #1d2733;
+  line-height: 1.4; margin: 0 auto; padding: 1rem; max-width: 62rem; }
+h1 { font-size: 1.35rem; margin: 0 0 .25rem; }
+h2 { font-size: 1.1rem; margin: 1.4rem 0 .5rem; border-bottom: 1px solid #ccd3dc;
+  break-after: avoid; page-break-after: avoid; }
+p.state { font-weight: bold; margin: 0 0 .6rem; }
+p.interrupted, tr.fails td { color: #b00020; }
+tr.fails td { font-weight: bold; }
+table { border-collapse: collapse; margin: .3rem 0; }
+th, td { border: 1px solid #b8c2cc; padding: .2rem .45rem; text-align: left; vertical-align: top; }
+th { font-size: .85rem; }
+td.number { text-align: right; white-space: nowrap; }
+table.title-block td { overflow-wrap: anywhere; }
+table.title-block th { font-weight: normal; color: #4a5866; }
+table.checks { width: 100%; }
+table.checks td.formula { width: 58%; }
+span.line { display: inline-block; min-width: 12rem; border-bottom: 1px solid #1d2733; }
+ul.basis { margin: .2rem 0; padding-left: 1.3rem; }
+pre.screen { font-family: "DejaVu Sans Mono", Consolas, "Courier New", monospace; font-size: 13px;
+  line-height: 1.25; white-space: pre; overflow-x: auto; background: #f4f6f8;
+  border: 1px solid #d0d7de; padding: .4rem .5rem; margin: .4rem 0; }
+kbd { font: inherit; font-weight: bold; background: #fff1b8; }
+figure { margin: .8rem 0; break-inside: avoid; page-break-inside: avoid; }
+div.drawings { display: flex; flex-wrap: wrap; gap: .4rem 1rem; align-items: flex-start; }
+div.drawings svg { max-width: 100%; height: auto; }
+figcaption { font-size: .9rem; }
+table.signatures td { border: none; padding: .9rem .6rem 0 0; }
+@media (max-width: 40rem) {
+  body { padding: .6rem; font-size: 14px; }
+  table.checks, table.checks tbody, table.checks tr, table.checks td { display: block; }
+  table.checks tr.head { display: none; }
+  table.checks tr { border: 1px solid #b8c2cc; margin: .5rem 0; }
+  table.checks td { border: none; border-top: 1px solid #e2e6ea; text-align: left; }
+  table.checks td::before { content: attr(data-label) ": "; font-weight: bold; }
+  pre.screen { font-size: 11px; }
+  span.line { min-width: 8rem; }
+}
+@page { size: A4; margin: 12mm 12mm 12mm 14mm; }
+@media print {
+  body { font-size: 9.5pt; max-width: none; padding: 0; }
+  h2 { margin: .9rem 0 .3rem; }
+  pre.screen { font-size: 7.6pt; line-height: 1.15; background: none; border: none;
+    border-left: 2px solid #d0d7de; padding: 0 0 0 .4rem; margin: .3rem 0; overflow: visible;
+    orphans: 2; widows: 2; }
+  figure { margin: .4rem 0; }
+  div.drawings { flex-wrap: nowrap; gap: .5rem; }
+  div.drawings svg { width: 32%; max-width: none; }
+}
+)";
+
+std::string number(Real value, int decimals) {
+  return formatReal(value.value(), 0, decimals);
+}
+
+// A load as the dialogue stored it: up to four decimals, no trailing zeros.
+std::string loadText(Real value) {
+  std::string text = number(value, 4);
+  while (text.back() == '0') {
+    text.pop_back();
+  }
+  if (text.back() == '.') {
+    text.pop_back();
+  }
+  return text;
+}
+
+std::string designation(const BeamProfile& profile) {
+  return number(profile.number, 0) + (isVariantA(profile) ? "a" : "");
+}
+
+std::string choiceText(const ProfileCatalogue& catalogue, std::int16_t row, Real beamCount) {
+  const std::string profile = "двутавр N " + designation(catalogue.row(row));
+  return beamCount == 1 ? profile : number(beamCount, 0) + " × " + profile;
+}
+
+const char* methodName(int method) {
+  switch (method) {
+    case 1:
+      return "1) по максимальному изгибающему моменту";
+    case 2:
+      return "2) по максимальному изгибающему моменту и максимальной поперечной силе";
+    case 3:
+      return "3) по максимальному изгибающему моменту, максимальной поперечной силе и их "
+             "неблагоприятным сочетаниям";
+    default:
+      return "не выбран";
+  }
+}
+
+std::string localTime(std::time_t when) {
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &when);
+#else
+  localtime_r(&when, &local);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+const char* errorMeaning(int code) {
+  switch (code) {
+    case kWriteFailed:
+      return "экран или отчет не удалось записать";
+    case kInvalidNumber:
+      return "введено не число (дробная часть отделяется точкой, а не запятой)";
+    case kDivisionByZero:
+      return "деление на ноль";
+    case kFloatOverflow:
+      return "переполнение: значение больше 1.7e38";
+    case kInvalidFloatOperation:
+      return "недопустимая операция: корень из отрицательного числа";
+    default:
+      return "";
+  }
+}
+
+// Why the run ended before its last screen; empty when it did not.
+std::string interruption(const PageContent& c) {
+  const RunEnding& ending = *c.ending;
+  if (ending.status == 0) {
+    return c.loads->continueFlag == 0 ? "выход из программы ответом 0 на вопрос о повторе ввода"
+                                      : "";
+  }
+  if (ending.status == kInterrupted) {
+    return "нажаты клавиши Ctrl+C";
+  }
+  if (ending.signalNumber != 0) {
+    return "программу остановил сигнал " + std::to_string(ending.signalNumber);
+  }
+  return "ошибка выполнения " + std::to_string(ending.status) + ", " +
+         errorMeaning(ending.status) + " (" + ending.message + ")";
+}
+
+void writeFillable(HtmlWriter& html, const std::string& value) {
+  if (value.empty()) {
+    html.open("span", {{"class", "line"}}).close("span");
+  } else {
+    html.text(value);
+  }
+}
+
+void writeTitle(HtmlWriter& html, const PageContent& c, const std::string& interrupted) {
+  html.open("header");
+  html.element("h1", "Подбор сечения стальной балки из прокатных двутавров");
+  if (interrupted.empty()) {
+    html.element("p", "Расчет выполнен.", {{"class", "state"}});
+  } else {
+    html.element("p", "Расчет прерван: " + interrupted + ".", {{"class", "state interrupted"}});
+  }
+  html.open("table", {{"class", "title-block"}});
+  const auto row = [&html](std::string_view name, const std::string& value) {
+    html.open("tr").element("th", name).open("td");
+    writeFillable(html, value);
+    html.close("td").close("tr");
+  };
+  row("Программа", "MELDROK 1.0");
+  row("Дата и время", localTime(c.started));
+  row("Объект", c.title.object);
+  row("Разработал", c.title.author);
+  row("Проверил", c.title.checker);
+  html.close("table");
+  html.close("header");
+}
+
+// One check of the final choice, with the screens' formula and numbers.
+struct Check {
+  std::string name;
+  std::vector<std::string> formula;  // a line a stress
+  Real stress;
+  bool computed = false;
+};
+
+// Each check of the method, recomputed for the final choice by the
+// methods' own formulas; values written as the screens write them.
+std::vector<Check> checksOf(const DesignLoads& loads, const BeamProfile& p, Real n) {
+  const bool several = n != 1;
+  const std::string count = number(n, 0);
+  std::vector<Check> checks;
+  const auto add = [&checks](std::string name,
+                             const std::function<std::vector<std::string>(Real&)>& compute) {
+    Check check{std::move(name), {}, {}, false};
+    try {
+      check.formula = compute(check.stress);
+      check.computed = true;
+    } catch (const RunTimeError&) {
+      // beyond the range of the arithmetic: shown as not computed
+    }
+    checks.push_back(std::move(check));
+  };
+  add("Изгиб, точка 1", [&](Real& stress) {
+    stress = maxNormalStress(loads.Mmax, p.Wy, n);
+    return std::vector<std::string>{
+        (several ? "Smax = Mmax·10³/(n·Wy) = " + number(loads.Mmax, 1) + "·10³/(" + count + "·" +
+                       number(p.Wy, 0) + ")"
+                 : "Smax = Mmax·10³/Wy = " + number(loads.Mmax, 1) + "·10³/" + number(p.Wy, 0)) +
+        " = " + number(stress, 1) + " МПа"};
+  });
+  if (loads.method >= 2) {
+    add("Сдвиг, точка 2", [&](Real& stress) {
+      const ShearStress<> s = shearStressAtAxis(loads.Qmax, p.Sy0, p.bz, p.Iy, n);
+      stress = s.Sp;
+      return std::vector<std::string>{
+          std::string(several ? "t2 = Qmax·Sy0/(n·bz·Iy)·10² = " : "t2 = Qmax·Sy0/(bz·Iy)·10² = ") +
+              number(loads.Qmax, 1) + "·" + number(p.Sy0, 1) + "/(" +
+              (several ? count + "·" : "") + number(p.bz, 1) + "·" + number(p.Iy, 0) +
+              ")·10² = " + number(s.t2, 1) + " МПа",
+          "Sp = √(4·t2²) = √(4·" + number(s.t2, 1) + "²) = " + number(s.Sp, 1) + " МПа"};
+    });
+  }
+  if (loads.method == 3) {
+    const int sections = std::clamp<int>(loads.sectionCount, 0, kMaxSections);
+    for (int i = 1; i <= sections; ++i) {
+      add("Сечение " + std::to_string(i) + ", точка 3", [&, i](Real& stress) {
+        const JunctionStress<> s = junctionStressOf(loads.sectionM(i), loads.sectionQ(i), p, n);
+        const Real Sy1 = flangeStaticMoment(p.b, p.h, p.t);
+        stress = s.Sp;
+        const std::string divisor = several ? "(" + count + "·" : "";
+        return std::vector<std::string>{
+            std::string(several ? "S3 = M·(h/2 − t)/(n·Iy)·10³ = " : "S3 = M·(h/2 − t)/Iy·10³ = ") +
+                number(loads.sectionM(i), 1) + "·(" + number(p.h, 0) + "/2 − " +
+                number(p.t / 10, 2) + ")/" + divisor + number(p.Iy, 0) + (several ? ")" : "") +
+                "·10³ = " + number(s.S3, 1) + " МПа",
+            std::string(several ? "t3 = Q·Sy1/(n·bz·Iy)·10² = " : "t3 = Q·Sy1/(bz·Iy)·10² = ") +
+                number(loads.sectionQ(i), 1) + "·" + number(Sy1, 1) + "/(" +
+                (several ? count + "·" : "") + number(p.bz, 1) + "·" + number(p.Iy, 0) +
+                ")·10² = " + number(s.t3, 1) + " МПа",
+            "Sp = √(S3² + 4·t3²) = √(" + number(s.S3, 1) + "² + 4·" + number(s.t3, 1) +
+                "²) = " + number(s.Sp, 1) + " МПа"};
+      });
+    }
+  }
+  return checks;
+}
+
+void writeResult(HtmlWriter& html, const PageContent& c, const std::string& interrupted) {
+  const CalculationLog& log = *c.log;
+  html.element("h2", "Итог");
+  if (!interrupted.empty()) {
+    html.element("p", "Окончательный выбор не сделан: расчет прерван.", {{"class", "interrupted"}});
+    return;
+  }
+  if (log.profileCount == 0) {
+    html.element("p", "Способ подбора не выбран: расчет не выполнялся.");
+    return;
+  }
+  const CheckedProfile& last = log.profiles.at(log.profileCount - 1);
+  html.open("p", {{"class", "choice"}}).text("Окончательный выбор: ");
+  html.element("strong", choiceText(*c.catalogue, last.row, last.beamCount)).text(".");
+  html.close("p");
+  html.open("table", {{"class", "checks"}});
+  html.raw(
+      "<tr class=\"head\"><th>Проверка</th><th>Формула</th><th>Напряжение, МПа</th>"
+      "<th>Допускаемое, МПа</th><th>Использование, %</th><th>Вывод</th></tr>");
+  bool failed = false;
+  for (const Check& check : checksOf(*c.loads, c.catalogue->row(last.row), last.beamCount)) {
+    const bool passes = check.computed && check.stress <= allowableStress;
+    failed = failed || !passes;
+    html.open("tr", {{"class", passes ? "passes" : "fails"}});
+    html.element("td", check.name, {{"data-label", "Проверка"}});
+    html.open("td", {{"class", "formula"}, {"data-label", "Формула"}});
+    if (!check.computed) {
+      html.text("не вычислено");
+    }
+    for (const std::string& line : check.formula) {
+      html.element("div", line);
+    }
+    html.close("td");
+    html.element("td", check.computed ? number(check.stress, 1) : "—",
+                 {{"class", "number"}, {"data-label", "Напряжение, МПа"}});
+    html.element("td", number(allowableStress, 0),
+                 {{"class", "number"}, {"data-label", "Допускаемое, МПа"}});
+    html.element("td",
+                 check.computed ? formatReal(check.stress.value() / allowableStress * 100, 0, 1)
+                                : "—",
+                 {{"class", "number"}, {"data-label", "Использование, %"}});
+    html.element("td", passes ? "выполнено" : "НЕ ВЫПОЛНЕНО", {{"data-label", "Вывод"}});
+    html.close("tr");
+  }
+  html.close("table");
+  if (failed) {
+    // A guard: every re-selection keeps the checks before it.
+    html.element("p", "Окончательный выбор не удовлетворяет отмеченной проверке.",
+                 {{"class", "interrupted"}});
+  }
+}
+
+void writeBasis(HtmlWriter& html) {
+  html.element("h2", "Расчетные положения");
+  html.open("ul", {{"class", "basis"}});
+  for (const char* item : {
+           "Допускаемое напряжение для каждой проверки: 160 МПа.",
+           "В точках 2 и 3 расчетное напряжение по третьей теории прочности: Sp = √(S² + 4t²).",
+           "Сортамент: двутавры стальные горячекатаные по ГОСТ 8239-89, номера 10 - 60, в том "
+           "числе 18a, 20a, 22a, 24a, 27a и 30a (значения таблицы программы).",
+           "Единицы: силы - кН, моменты - кН·м, размеры сечения - см, толщины стенки и полки - "
+           "мм, напряжения - МПа.",
+           "Точки сечения: 1 - крайнее волокно, 2 - нейтральная ось, 3 - переход полки в "
+           "стенку.",
+       }) {
+    html.element("li", item);
+  }
+  html.close("ul");
+}
+
+void writeLoads(HtmlWriter& html, const PageContent& c) {
+  const DesignLoads& loads = *c.loads;
+  html.element("h2", "Нагрузки");
+  if (!c.log->dialogueCompleted) {
+    html.element("p", "Нагрузки введены не полностью.");
+    return;
+  }
+  html.element("p", std::string("Способ подбора: ") + methodName(loads.method) + ".");
+  html.open("table", {{"class", "loads"}});
+  html.raw("<tr><th>Нагрузка</th><th>M, кН·м</th><th>Q, кН</th></tr>");
+  const bool shear = loads.method >= 2;
+  html.open("tr").element("td", "Максимальная").element("td", loadText(loads.Mmax), {{"class", "number"}});
+  html.element("td", shear ? loadText(loads.Qmax) : "—", {{"class", "number"}}).close("tr");
+  if (loads.method == 3) {
+    const int sections = std::clamp<int>(loads.sectionCount, 0, kMaxSections);
+    for (int i = 1; i <= sections; ++i) {
+      html.open("tr").element("td", "Сечение " + std::to_string(i));
+      html.element("td", loadText(loads.sectionM(i)), {{"class", "number"}});
+      html.element("td", loadText(loads.sectionQ(i)), {{"class", "number"}}).close("tr");
+    }
+  }
+  html.close("table");
+}
+
+void writeFigures(HtmlWriter& html, const PageContent& c) {
+  const CalculationLog& log = *c.log;
+  if (log.profileCount == 0) {
+    return;
+  }
+  html.element("h2", "Сечения и эпюры напряжений");
+  for (std::size_t i = 0; i < log.profileCount; ++i) {
+    drawProfile(html, *c.catalogue, *c.loads, log.profiles.at(i), i + 1);
+  }
+}
+
+// The screens, their first kMostScreenLines lines (a run of empty answers
+// counts every line), and a line saying how many more there were.
+void writeProtocol(HtmlWriter& html, const PageContent& c) {
+  html.element("h2", "Протокол расчета");
+  std::size_t written = 0;
+  std::size_t leftOut = c.leftOut;
+  for (const Screen& lines : c.screens) {
+    const bool blank = std::all_of(lines.begin(), lines.end(), [](const ScreenLine& line) {
+      return !line.answered && line.text.find_first_not_of(' ') == std::string::npos;
+    });
+    if (blank) {
+      continue;
+    }
+    html.open("pre", {{"class", "screen"}});
+    for (const ScreenLine& line : lines) {
+      const std::size_t room = kMostScreenLines - std::min(written, kMostScreenLines);
+      const std::size_t shown = std::min(line.repeats + 1, room);
+      leftOut += line.repeats + 1 - shown;
+      written += shown;
+      for (std::size_t i = 0; i < shown; ++i) {
+        html.text(i == 0 ? line.text : "");
+        if (line.answered) {
+          html.element("kbd", i == 0 ? line.answer : "");
+        }
+        html.raw("\n");
+      }
+    }
+    html.close("pre");
+  }
+  if (leftOut > 0) {
+    html.element("p", "Дальше не показано строк экрана: " + std::to_string(leftOut) + ".",
+                 {{"class", "left-out"}});
+  }
+}
+
+void writeSignatures(HtmlWriter& html, const PageContent& c) {
+  html.open("table", {{"class", "signatures"}});
+  const auto row = [&html](std::string_view role, const std::string& name) {
+    html.open("tr").element("td", role).open("td");
+    html.open("span", {{"class", "line"}}).close("span");
+    html.close("td").open("td");
+    if (!name.empty()) {
+      html.text(name);
+    }
+    html.close("td").close("tr");
+  };
+  row("Разработал", c.title.author);
+  row("Проверил", c.title.checker);
+  row("Дата", "");
+  html.close("table");
+}
+
+}  // namespace
+
+std::string calculationPage(const PageContent& c) {
+  const std::string interrupted = interruption(c);
+  HtmlWriter html;
+  html.raw("<!DOCTYPE html>\n");
+  html.open("html",
+            {{"xmlns", "http://www.w3.org/1999/xhtml"}, {"lang", "ru"}, {"xml:lang", "ru"}});
+  html.open("head");
+  html.empty("meta", {{"charset", "utf-8"}});
+  html.empty("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
+  html.element("title", "MELDROK 1.0: расчет сечения двутавровой балки");
+  html.open("style").raw(kStyle).close("style");
+  html.close("head");
+  html.open("body");
+  writeTitle(html, c, interrupted);
+  writeResult(html, c, interrupted);
+  writeBasis(html);
+  writeLoads(html, c);
+  writeFigures(html, c);
+  writeProtocol(html, c);
+  writeSignatures(html, c);
+  html.close("body").close("html").raw("\n");
+  return html.str();
+}
+
+}  // namespace meldrok
