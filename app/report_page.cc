@@ -25,7 +25,7 @@ tr.fails td { font-weight: bold; }
 table { border-collapse: collapse; margin: .3rem 0; }
 th, td { border: 1px solid #b8c2cc; padding: .2rem .45rem; text-align: left; vertical-align: top; }
 th { font-size: .85rem; }
-td.number { text-align: right; white-space: nowrap; }
+td.number { text-align: right; overflow-wrap: anywhere; }
 table.title-block td { overflow-wrap: anywhere; }
 table.title-block th { font-weight: normal; color: #4a5866; }
 table.checks { width: 100%; }

@@ -19,8 +19,8 @@ def run(program, keys, *arguments):
                           env={"LC_ALL": "C.UTF-8"}, timeout=20)
 
 
-def make_report(program, folder, name, keys):
-    """Runs the session of `keys` with `--report NAME.html`; the page's path
-    and the run."""
+def make_report(program, folder, name, keys, *options):
+    """Runs the session of `keys` with `--report NAME.html` and `options`; the
+    page's path and the run."""
     path = os.path.join(folder, name + ".html")
-    return path, run(program, keys, "--report", path)
+    return path, run(program, keys, "--report", path, *options)

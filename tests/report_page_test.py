@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""The HTML report of `meldrok --report FILE.html`: well-formed XML, its
-screens the screens of the transcript, its drawings to the scale of the
-catalogue, its summary's verdicts.
+"""The HTML report of `meldrok --report FILE.html` as a document: well-formed
+XML with nothing from elsewhere; its blocks in order (title block, result,
+design basis, loads, figures, protocol, signatures); the title block's
+fields; the result's checks; the drawings to the scale of the catalogue
+and their values those of the screens; the protocol the transcript's
+screens; an early end said as such.
 
 usage: report_page_test.py PROGRAM WORKDIR"""
 import os
@@ -30,6 +33,8 @@ CATALOGUE = {
     "55": (55, 18, 11, 16.5), "60": (60, 19, 12, 17.8),
 }
 PROMPTS = ("Жмите <ENTER>", "Для продолжения нажмите <ENTER>")
+HEADINGS = ["Итог", "Расчетные положения", "Нагрузки", "Сечения и эпюры напряжений",
+            "Протокол расчета"]
 
 
 def expected_screens(transcript):
@@ -40,9 +45,8 @@ def expected_screens(transcript):
         screens = screens[:-1]
     kept = []
     for screen in screens:
-        lines = screen.split("\n")
         out, skip = [], False
-        for line in lines:
+        for line in screen.split("\n"):
             if skip:
                 skip = False
                 continue
@@ -58,65 +62,107 @@ def expected_screens(transcript):
     return kept
 
 
+def expected_labels(transcript):
+    """What the screens computed with each profile announced, in order, as the
+    drawings label it."""
+    profiles, section = [], None
+    value = lambda line: re.search(r"= *(-?[\d.]+) МПа", line[line.rfind("="):]).group(1)
+    for line in transcript.replace("\f", "\n").split("\n"):
+        if "Подобран двутавр N=" in line or line.startswith("Выбираем"):
+            profiles.append([])
+        elif line.startswith("Smax="):
+            profiles[-1].append("Smax = %s МПа" % value(line))
+        elif line.startswith("t2="):
+            profiles[-1].append("t2 = %s МПа" % value(line))
+        elif line.startswith("Sp=Корень(4*"):
+            profiles[-1].append("Sp = %s МПа" % re.search(r"\)= *([\d.]+) МПа", line).group(1))
+        elif line.startswith("Нормальное напряжение в точке 3 сечения"):
+            section = int(line.split("сечения")[1])
+        elif line.startswith("Sp=Корень("):
+            s3, t3, sp = re.match(r"Sp=Корень\( *([\d.]+)\^2 \+ 4 \* *([\d.]+)\^2 \)= *([\d.]+)",
+                                  line).groups()
+            profiles[-1] += ["сеч. %d: S3 = %s МПа" % (section, s3),
+                             "сеч. %d: t3 = %s МПа" % (section, t3), "Sp = %s МПа" % sp]
+    return profiles
+
+
 check = Checks()
-
-
-def report(name, keys):
-    piped = run(PROGRAM, keys)
-    path, reported = make_report(PROGRAM, WORK, name, keys)
-    check(reported.stdout == piped.stdout, name + ": the screen changed with --report")
-    check(reported.returncode == piped.returncode, name + ": another status with --report")
-    with open(path, "rb") as f:
-        data = f.read()
-    check(data.decode("utf-8") is not None, name + ": not UTF-8")
-    root = ET.fromstring(data)  # strict: raises on anything not well-formed
-    if shutil.which("xmllint"):
-        lint = subprocess.run(["xmllint", "--noout", path], capture_output=True, text=True)
-        check(lint.returncode == 0 and not lint.stderr, name + ": xmllint: " + lint.stderr)
-    return root, piped.stdout.decode("utf-8"), data.decode("utf-8")
 
 
 def text_of(element):
     return "".join(element.itertext())
 
 
-def check_page(name, keys):
-    root, transcript, source = report(name, keys)
+def report(name, keys, *options):
+    piped = run(PROGRAM, keys)
+    path, reported = make_report(PROGRAM, WORK, name, keys, *options)
+    check(reported.stdout == piped.stdout, name + ": the screen changed with --report")
+    check(reported.returncode == piped.returncode, name + ": another status with --report")
+    check(reported.stderr.decode().endswith("meldrok: отчет записан: %s\n" % path),
+          name + ": no word of the report on stderr: %r" % reported.stderr)
+    with open(path, "rb") as f:
+        data = f.read()
+    root = ET.fromstring(data)  # strict: raises on anything not well-formed
+    if shutil.which("xmllint"):
+        lint = subprocess.run(["xmllint", "--noout", path], capture_output=True, text=True)
+        check(lint.returncode == 0 and not lint.stderr, name + ": xmllint: " + lint.stderr)
+    source = data.decode("utf-8")
     check(root.tag == X + "html" and root.get("lang") == "ru", name + ": html lang=ru")
     check(source.startswith("<!DOCTYPE html>"), name + ": doctype")
     head = root.find(X + "head")
     check(head.find(X + "meta[@charset='utf-8']") is not None, name + ": charset")
     check(head.find(X + "meta[@name='viewport']") is not None, name + ": viewport")
-    check(head.find(X + "style") is not None, name + ": inline style")
     # Self-contained: no scripts, nothing fetched from elsewhere.
     check(all(e.tag != X + "script" for e in root.iter()), name + ": a script")
     for element in root.iter():
         for attribute in ("src", "href"):
             value = element.get(attribute)
             check(value is None or value.startswith("#"), name + ": external " + str(value))
-    body = root.find(X + "body")
-    check(text_of(body.find(".//" + X + "h1")) == "MELDROK 1.0: подбор сечения двутавровой балки",
-          name + ": heading")
-    check(re.search(r"\d{4}-\d{2}-\d{2} \d{2}:\d{2}", text_of(body.find(".//" + X + "p"))),
-          name + ": date and time")
+    return root.find(X + "body"), piped.stdout.decode("utf-8")
+
+
+def title_block(body):
+    table = body.find(".//" + X + "table[@class='title-block']")
+    fields = {}
+    for tr in table.iter(X + "tr"):
+        cell = tr.find(X + "td")
+        blank = cell.find(X + "span[@class='line']") is not None
+        fields[text_of(tr.find(X + "th"))] = None if blank else text_of(cell)
+    return fields
+
+
+def check_order(name, body):
+    """Title block, result, basis, loads, figures, protocol, signatures."""
+    children = list(body)
+    check(children[0].tag == X + "header", name + ": the title block first")
+    headings = [text_of(h) for h in body.iter(X + "h2")]
+    want = [h for h in HEADINGS if h != "Сечения и эпюры напряжений" or h in headings]
+    check(headings == want, name + ": blocks %r" % headings)
+    check(children[-1].tag == X + "table" and children[-1].get("class") == "signatures",
+          name + ": the signature lines last")
+    roles = [text_of(tr.find(X + "td")) for tr in children[-1].iter(X + "tr")]
+    check(roles == ["Разработал", "Проверил", "Дата"], name + ": signatures %r" % roles)
+
+
+def check_protocol(name, body, transcript):
     blocks = [text_of(pre) for pre in body.iter(X + "pre")]
     want = expected_screens(transcript)
-    check(blocks == want, name + ": the screens differ from the transcript's:\n%r\n%r" %
-          (blocks[:3], want[:3]))
-    # The answers typed are marked.
-    answers = [text_of(k) for k in body.iter(X + "kbd")]
-    check(len(answers) > 0 or not want, name + ": no answer marked")
-    return body
+    check(blocks == want, name + ": the protocol differs from the transcript's screens:\n%r\n%r"
+          % (blocks[:2], want[:2]))
 
 
-def check_drawings(name, body):
+def check_drawings(name, body, transcript):
     figures = list(body.iter(X + "figure"))
-    for figure in figures:
+    labels = expected_labels(transcript)
+    check(len(figures) == len(labels), name + ": %d figures for %d profiles announced"
+          % (len(figures), len(labels)))
+    for figure, want in zip(figures, labels):
         caption = text_of(figure.find(X + "figcaption"))
         designation = re.search(r"двутавр N (\d+a?)", caption).group(1)
         h, b, bz, t = CATALOGUE[designation]
+        section = figure.find(".//" + S + "svg[@class='section']")
         rects = {}
-        for rect in figure.iter(S + "rect"):
+        for rect in section.iter(S + "rect"):
             rects.setdefault(rect.get("class"), []).append(
                 (float(rect.get("width")), float(rect.get("height"))))
         (flange_w, flange_h), _ = rects["flange"]
@@ -127,59 +173,107 @@ def check_drawings(name, body):
                                     ("bz/h", web_w / height, bz / 10 / h)):
             check(abs(got - expected) < 0.002, "%s: %s drawn %.4f, catalogue %.4f (%s)" %
                   (name, what, got, expected, designation))
+        texts = [text_of(t) for t in section.iter(S + "text")]
         several = re.search(r"(\d+) × двутавр", caption)
-        texts = [text_of(t) for t in figure.iter(S + "text")]
         if several:
             check(several.group(1) + " ×" in texts, name + ": no 'n ×' in the drawing")
         for point in ("1", "2", "3"):
             check(point in texts, name + ": point %s not marked" % point)
+        got = [text_of(t) for kind in ("normal-stress", "shear-stress")
+               for svg in figure.iter(S + "svg") if svg.get("class") == kind
+               for t in svg.iter(S + "text") if text_of(t) not in ("S", "t", "0")]
+        check(sorted(got) == sorted(want), "%s: the drawing says %r, the screens %r"
+              % (name, got, want))
+        for svg in figure.iter(S + "svg"):
+            for t in svg.iter(S + "text"):
+                value = re.search(r"= (-?[\d.]+) МПа", text_of(t))
+                red = t.get("fill") == "#b00020"
+                if value:
+                    check(red == (float(value.group(1)) > 160),
+                          name + ": %r red %s" % (text_of(t), red))
     return figures
 
 
-def summary_rows(body):
-    table = body.find(".//" + X + "table[@class='summary']")
-    rows = []
-    for tr in table.iter(X + "tr"):
-        cells = [text_of(td) for td in tr.iter(X + "td")]
-        if cells:
-            rows.append((tr.get("class"), cells))
-    return rows
+def result_rows(body):
+    table = body.find(".//" + X + "table[@class='checks']")
+    if table is None:
+        return None
+    return [(tr.get("class"), [text_of(td) for td in tr.iter(X + "td")])
+            for tr in table.iter(X + "tr") if tr.get("class") != "head"]
 
 
-# One session a method, the re-selections among them, and early ends.
-sessions = {
-    "method1": "\n1\n100\n\n\n\n",
-    "method2": "\n2\n100\n1000\n\n\n\n\n\n\n\n",
-    "method3": "\n3\n200\n300\n3\n60\n100\n200\n300\n10\n5\n" + "\n" * 20,
-    "keeps-bending": "\n2\n2016.3\n2495.5\n" + "\n" * 10,
-    "left": "\n7\n0\n",
-    "unreadable": "\n1\n1,5\n",
-}
-for name, keys in sessions.items():
-    body = check_page(name, keys)
-    figures = check_drawings(name, body)
-    if name == "method1":
-        check(len(figures) == 1, "method1: one profile announced, %d drawn" % len(figures))
-        rows = summary_rows(body)
-        check([r[1][0] for r in rows] == ["Изгиб, точка 1: Smax"], "method1: summary rows")
-        check(rows[0][0] == "passes" and rows[0][1][1] == "134.6", "method1: Smax 134.6")
-    if name == "method2":
-        check(len(figures) == 2, "method2: a first choice and a re-selection")
-    if name == "method3":
-        rows = summary_rows(body)
-        check(len(rows) == 5, "method3: bending, shear and three sections")
-    if name == "keeps-bending":
-        # The shear re-selection also keeps the bending check: 7 beams of
-        # profile 55, not the 6 that shear alone would take.
-        rows = summary_rows(body)
-        check([r[0] for r in rows] == ["passes", "passes"] and rows[0][1][1] == "141.5",
-              "keeps-bending: the summary rows: %r" % rows)
-        check(not any(p.get("class") == "fails" for p in body.iter(X + "p")),
-              "keeps-bending: a failure marked")
-    if name in ("left", "unreadable"):
-        endings = [text_of(p) for p in body.iter(X + "p") if p.get("class") == "ending"]
-        check(len(endings) == 1, name + ": how the run ended")
-        check(body.find(".//" + X + "table[@class='summary']") is None, name + ": a summary")
+def document(name, keys, *options):
+    body, transcript = report(name, keys, *options)
+    check_order(name, body)
+    check_protocol(name, body, transcript)
+    figures = check_drawings(name, body, transcript)
+    return body, transcript, figures
+
+
+# The title block, filled in and not.
+body, _, figures = document("method1", "\n1\n100\n\n\n\n")
+fields = title_block(body)
+check(fields["Программа"] == "MELDROK 1.0", "method1: program %r" % fields)
+check(re.fullmatch(r"\d{4}-\d{2}-\d{2} \d{2}:\d{2}", fields["Дата и время"] or ""),
+      "method1: date %r" % fields)
+check(fields["Объект"] is None and fields["Разработал"] is None and fields["Проверил"] is None,
+      "method1: fields to fill in by hand %r" % fields)
+check(text_of(body.find(".//" + X + "p[@class='state']")) == "Расчет выполнен.", "method1: state")
+check(text_of(body.find(".//" + X + "p[@class='choice']")) == "Окончательный выбор: двутавр N 36.",
+      "method1: the choice")
+rows = result_rows(body)
+check([r[1][0] for r in rows] == ["Изгиб, точка 1"], "method1: checks %r" % (rows,))
+check(rows[0][0] == "passes" and rows[0][1][1] == "Smax = Mmax·10³/Wy = 100.0·10³/743 = 134.6 МПа"
+      and rows[0][1][2] == "134.6" and rows[0][1][4] == "84.1" and rows[0][1][5] == "выполнено",
+      "method1: the bending row %r" % (rows,))
+check(not any(svg.get("class") == "shear-stress" for f in figures for svg in f.iter(S + "svg")),
+      "method1: a shear diagram without a shear force")
+
+body, _, _ = document("filled", "\n1\n100\n\n\n\n", "--object", "Склад <2> & навес",
+                      "--author=Иванов И. И.", "--checker", "Петров П. П.")
+fields = title_block(body)
+check(fields["Объект"] == "Склад <2> & навес" and fields["Разработал"] == "Иванов И. И."
+      and fields["Проверил"] == "Петров П. П.", "filled: %r" % fields)
+signed = [text_of(tr) for tr in body.find(".//" + X + "table[@class='signatures']")]
+check("Иванов И. И." in signed[0] and "Петров П. П." in signed[1], "filled: signatures %r" % signed)
+
+# Re-selections, several beams, sections: the drawings' values are the screens'.
+body, _, figures = document("method2", "\n2\n100\n1000\n\n\n\n\n\n\n\n")
+check(len(figures) == 2, "method2: a first choice and a re-selection")
+check(text_of(body.find(".//" + X + "p[@class='choice']")) ==
+      "Окончательный выбор: 3 × двутавр N 50.", "method2: the choice")
+rows = result_rows(body)
+check(rows[1][1][1] == "t2 = Qmax·Sy0/(n·bz·Iy)·10² = 1000.0·919.0/(3·10.0·39727)·10² = 77.1 МПа"
+      "Sp = √(4·t2²) = √(4·77.1²) = 154.2 МПа", "method2: the shear row %r" % (rows[1],))
+document("method3", "\n3\n200\n300\n3\n60\n100\n200\n300\n10\n5\n" + "\n" * 20)
+for case in ("method3-ten-sections", "method3-row14-section", "method3-two-beams-of-60",
+             "method3-exactly-160-then-last-fails", "method2-row2-qmax-100",
+             "method3-section-after-shear-reselection"):
+    document(case, open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e",
+                                      case + ".in")).read())
+body, _, _ = document("keeps-bending", "\n2\n2016.3\n2495.5\n" + "\n" * 10)
+rows = result_rows(body)
+check([r[0] for r in rows] == ["passes", "passes"] and rows[0][1][2] == "141.5",
+      "keeps-bending: the result rows %r" % (rows,))
+
+# No shear force: a zero line, no shape.
+body, _, figures = document("qmax-0", "\n2\n100\n0\n\n\n\n\n\n")
+shear = [svg for f in figures for svg in f.iter(S + "svg") if svg.get("class") == "shear-stress"]
+check(len(shear) == 1 and shear[0].find(S + "polygon") is None
+      and "0" in [text_of(t) for t in shear[0].iter(S + "text")], "qmax-0: no zero line")
+
+# Early ends: said as such, no choice claimed, what was computed kept.
+for name, keys, reason in (
+        ("unreadable", "\n1\n1,5\n", "ошибка выполнения 106"),
+        ("left", "\n7\n0\n", "выход из программы"),
+        ("unreadable-section", "\n3\n100\n100\n1\n1,5\n", "ошибка выполнения 106")):
+    body, _, _ = document(name, keys)
+    state = text_of(body.find(".//" + X + "p[@class='state interrupted']"))
+    check(state.startswith("Расчет прерван: ") and reason in state, name + ": %r" % state)
+    check(body.find(".//" + X + "p[@class='choice']") is None, name + ": a choice claimed")
+    check(body.find(".//" + X + "table[@class='checks']") is None, name + ": a result table")
+body, _, figures = document("interrupted-after-choice", "\n2\n1\n1e38\n" + "\n" * 20)
+check(len(figures) == 1, "interrupted-after-choice: the profile announced is drawn")
 
 print("report pages: %d failures" % check.failures)
 sys.exit(1 if check.failures else 0)

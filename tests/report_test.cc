@@ -145,16 +145,18 @@ TEST_F(ReportFolder, SignalPutsTheReportInPlace) {
   EXPECT_EQ(status, 128 + SIGTERM);
   const std::string html = readFile(file.string());
   EXPECT_NE(html.find("Введите максимальный изгибающий момент"), std::string::npos);
-  EXPECT_NE(html.find("прерван сигналом 15"), std::string::npos);
+  EXPECT_NE(html.find("Расчет прерван: программу остановил сигнал 15."), std::string::npos);
   expectNoTemporaryFiles();
 }
 
-TEST_F(ReportFolder, RunTimeErrorIsTheReportsLastLine) {
+TEST_F(ReportFolder, RunTimeErrorIsInTheReportsHead) {
   const fs::path file = folder_ / "error.html";
   const ProcessResult result = run("\n1\n1,5\n", {"--report", file.string()});
   EXPECT_EQ(result.status, 106);
   const std::string html = readFile(file.string());
-  EXPECT_TRUE(std::regex_search(html, std::regex("ошибкой выполнения: Runtime error 106 at")));
+  EXPECT_TRUE(std::regex_search(
+      html, std::regex("Расчет прерван: ошибка выполнения 106, введено не число .*"
+                       "\\(Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\\)")));
 }
 
 // The report's file cannot grow: run-time error 101, and no half a report.
