@@ -1,34 +1,92 @@
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/arguments.h"
 #include "app/program.h"
 #include "app/report.h"
 #include "console/terminal/platform_terminal.h"
 
+namespace {
+
+using namespace meldrok;
+
+#ifdef __EMSCRIPTEN__
+// A web page always records the session, to offer both reports to save.
+constexpr bool kWebPage = true;
+#else
+constexpr bool kWebPage = false;
+#endif
+
+// The reports of a run, each taking down the same session.
+class Reports final : public SessionRecorder {
+ public:
+  // A report of `name` with `title`; false, with the line to report, when
+  // it cannot be made.
+  bool add(const std::string& name, const TitleBlock& title, Terminal& terminal,
+           std::string& problem) {
+    auto report = std::make_unique<Report>();
+    if (!report->open(name, title, terminal, problem)) {
+      problem = "meldrok: не удается создать отчет '" + terminal.keysAsUtf8(name) + "': " + problem;
+      return false;
+    }
+    terminal.removeIfCrashed(report->temporaryName());
+    reports_.push_back(std::move(report));
+    return true;
+  }
+  [[nodiscard]] bool empty() const { return reports_.empty(); }
+
+  void text(std::string_view utf8) override {
+    for (const auto& report : reports_) {
+      report->text(utf8);
+    }
+  }
+  void cleared() override {
+    for (const auto& report : reports_) {
+      report->cleared();
+    }
+  }
+  void lineRead(std::string_view line, bool pause) override {
+    for (const auto& report : reports_) {
+      report->lineRead(line, pause);
+    }
+  }
+  void finish(const DesignLoads& loads, const ProfileCatalogue& catalogue,
+              const CalculationLog& log, const RunEnding& ending) {
+    for (const auto& report : reports_) {
+      report->finish(loads, catalogue, log, ending);
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<Report>> reports_;
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  using namespace meldrok;
   const Invocation invocation =
       readArguments(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   const std::unique_ptr<Terminal> terminal = openPlatformTerminal();
-  std::optional<Report> report;
-  if (invocation.request == Request::dialogue && !invocation.report.empty()) {
-    std::string problem;
-    report.emplace();
+  Reports reports;
+  if (invocation.request == Request::dialogue) {
     const TitleBlock title{terminal->keysAsUtf8(invocation.object),
                            terminal->keysAsUtf8(invocation.author),
                            terminal->keysAsUtf8(invocation.checker)};
-    if (!report->open(invocation.report, title, *terminal, problem)) {
-      Console console(*terminal);
-      console.writeError("meldrok: не удается создать отчет '" +
-                         terminal->keysAsUtf8(invocation.report) + "': " + problem);
-      return kUsageStatus;
+    const std::vector<std::string> names =
+        kWebPage ? std::vector<std::string>{"/meldrok.html", "/meldrok.txt"}
+                 : std::vector<std::string>{invocation.report};
+    for (const std::string& name : names) {
+      std::string problem;
+      if (!name.empty() && !reports.add(name, title, *terminal, problem)) {
+        Console console(*terminal);
+        console.writeError(problem);
+        return kUsageStatus;
+      }
     }
-    terminal->removeIfCrashed(report->temporaryName());
   }
-  Console console(*terminal, report ? &*report : nullptr);
+  Console console(*terminal, reports.empty() ? nullptr : &reports);
   RunEnding ending;
   switch (invocation.request) {
     case Request::help:
@@ -46,15 +104,15 @@ int main(int argc, char* argv[]) {
       SelectionState selection;
       CalculationLog log;
       ending = runReported(console, [&] { runProgram(loads, catalogue, selection, log, console); });
-      if (report) {
+      if (!reports.empty()) {
         // Put in place however the run ended; a report that cannot be
         // written is a failed write like one to the screen.
         const RunEnding written =
-            runReported(console, [&] { report->finish(loads, catalogue, log, ending); });
+            runReported(console, [&] { reports.finish(loads, catalogue, log, ending); });
         terminal->removeIfCrashed("");
         if (written.status != 0) {
           ending = written;
-        } else {
+        } else if (!kWebPage) {
           console.writeError("meldrok: отчет записан: " + terminal->keysAsUtf8(invocation.report));
         }
       }

@@ -1,7 +1,6 @@
 #include "checks/beam_count_search.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -40,14 +39,14 @@ std::uint64_t indexOf(double whole) {
     return static_cast<std::uint64_t>(whole);
   }
   return kExactIndex +
-         (std::bit_cast<std::uint64_t>(whole) - std::bit_cast<std::uint64_t>(kExactLimit));
+         (bitsOf(whole) - bitsOf(kExactLimit));
 }
 
 double wholeAt(std::uint64_t index) {
   if (index < kExactIndex) {
     return static_cast<double>(index);
   }
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(kExactLimit) + (index - kExactIndex));
+  return doubleOf(bitsOf(kExactLimit) + (index - kExactIndex));
 }
 
 const std::uint64_t kLargestIndex = indexOf(kLargestWhole);

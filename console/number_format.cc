@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+
+#include "console/real.h"
 
 namespace meldrok {
 namespace {
@@ -108,7 +109,7 @@ struct Binary {
 };
 
 Binary binaryOf(double magnitude) {
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const std::uint64_t bits = bitsOf(magnitude);
   const auto biased = static_cast<int>(bits >> 52U);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
   if (biased == 0) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <compare>
+#include <cstdint>
+#include <cstring>
 
 #include "console/run_time_error.h"
 
@@ -53,6 +55,19 @@ inline Real sqrt(Real x) {
 
 inline Real abs(Real x) {
   return std::fabs(x.value());
+}
+
+// A double's bits, and a double from its bits (std::bit_cast, which not
+// every standard library of the program's builds has).
+inline std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+inline double doubleOf(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }
 
 // The whole part (the fraction dropped towards zero).

@@ -1,0 +1,95 @@
+// The terminal of a web page: the page's terminal widget shows the bytes
+// written and hands over the keys typed, and a read waits for them
+// (Asyncify), so the program above runs as on any other terminal. The
+// page's side is Module.meldrokPage (web/page.js).
+#include <emscripten.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/run_time_error.h"
+#include "console/terminal/buffered_terminal.h"
+#include "console/terminal/platform_terminal.h"
+
+namespace meldrok {
+namespace {
+
+// clang-format off
+EM_JS(void, pageWrite, (const char* bytes, int size), {
+  Module.meldrokPage.write(HEAPU8.slice(bytes, bytes + size));
+});
+// Up to `capacity` key bytes into `buffer`: how many, or -2 when `waitMs`
+// (>= 0) passed with none.
+EM_ASYNC_JS(int, pageReadKeys, (char* buffer, int capacity, int waitMs), {
+  const keys = await Module.meldrokPage.read(capacity, waitMs);
+  if (keys === null) {
+    return -2;
+  }
+  HEAPU8.set(keys, buffer);
+  return keys.length;
+});
+EM_JS(int, pageKeysWaiting, (), { return Module.meldrokPage.waiting() ? 1 : 0; });
+EM_JS(int, pageRows, (), { return Module.meldrokPage.rows; });
+EM_JS(int, pageColumns, (), { return Module.meldrokPage.columns; });
+EM_JS(void, pageEnded, (int status), { Module.meldrokPage.ended(status); });
+// clang-format on
+
+constexpr int kInterruptSignal = 2;  // reported as SIGINT is on POSIX
+constexpr char kCtrlC = '\x03';
+
+class WebTerminal final : public BufferedTerminal {
+ public:
+  WebTerminal() { startPaging(true); }
+
+  [[nodiscard]] bool liveKeyboard() const override { return true; }
+  [[nodiscard]] bool utf8Keys() const override { return true; }
+  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
+    return std::string(keys);
+  }
+  void finish(int status) override {
+    BufferedTerminal::finish(status);
+    pageEnded(status);
+  }
+
+ private:
+  [[nodiscard]] bool screenIsTerminal() const override { return true; }
+  [[nodiscard]] bool errorIsTerminal() const override { return true; }
+  void convertText(std::string_view utf8, std::string& out) override { out += utf8; }
+  void writeBytes(std::string_view bytes) override {
+    pageWrite(bytes.data(), static_cast<int>(bytes.size()));
+  }
+  void writeErrorBytes(std::string_view bytes) override { writeBytes(bytes); }
+  // Ctrl+C is the page's Ctrl+Break: it ends the run, as SIGINT does.
+  int readInput(std::string& keys, int waitMs) override {
+    std::array<char, 4096> chunk{};
+    const int got = pageReadKeys(chunk.data(), static_cast<int>(chunk.size()), waitMs);
+    if (got <= 0) {
+      return kNoKey;
+    }
+    const std::string_view typed(chunk.data(), static_cast<std::size_t>(got));
+    if (typed.find(kCtrlC) != std::string_view::npos) {
+      throw RunTimeError::bySignal(kInterruptSignal, kInterrupted);
+    }
+    keys += typed;
+    return got;
+  }
+  bool inputWaiting() override { return pageKeysWaiting() != 0; }
+  [[nodiscard]] WindowSize windowSize() const override { return {pageRows(), pageColumns()}; }
+  void writePagerPrompt(bool show) override {
+    writeOut(show ? "\x1b[7m--Далее--\x1b[m" : "\r\x1b[K");
+  }
+  bool clearWindow() override {
+    output("\x1b[H\x1b[2J");
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> openPlatformTerminal() {
+  return std::make_unique<WebTerminal>();
+}
+
+}  // namespace meldrok
