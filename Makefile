@@ -10,7 +10,14 @@ CONFIGURE = cmake -S . -B $(BUILD) --log-level=WARNING -DCMAKE_BUILD_TYPE=RelWit
 WINDOWS_CONFIGURE = cmake -S . -B build-windows --log-level=WARNING \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
-.PHONY: help all run test install package windows windows-package windows-test clean
+# The web build: Debian's emscripten, whose optimiser needs Debian's acorn.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_CONFIGURE = $(WEB_ENV) emcmake cmake -S . -B build-web --log-level=WARNING \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release -DMELDROK_TESTS=OFF \
+  $(CMAKE_FLAGS)
+
+.PHONY: help all run test install package windows windows-package windows-test web web-package \
+  web-test clean
 
 help:  ## this list
 	@echo "make run            build the program only and start it"
@@ -21,6 +28,9 @@ help:  ## this list
 	@echo "make windows        meldrok.exe, cross-built into build-windows/"
 	@echo "make windows-package  build-windows/meldrok-1.0-win64.zip: the .exe, README, licence"
 	@echo "make windows-test   its unit tests, transcripts and package under Wine"
+	@echo "make web            the page: build-web/site/ (needs emscripten and npm ci in web/)"
+	@echo "make web-package    build-web/meldrok-1.0-web.zip: the site to put anywhere"
+	@echo "make web-test       the page in headless Chromium against the native program"
 	@echo "make clean          remove the build folders"
 	@echo "Variables: BUILD ($(BUILD)), PREFIX, JOBS ($(JOBS)), CMAKE_FLAGS"
 
@@ -58,6 +68,18 @@ windows-package: windows
 
 windows-test: windows-package
 	@tests/wine_ctest.sh build-windows
+
+web:
+	@$(WEB_CONFIGURE)
+	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+web-package: web
+	@$(WEB_ENV) cmake --build build-web --target web_package
+
+web-test: web
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
+	@node tests/web_test.mjs build-web/site $(abspath $(BUILD))/meldrok build-web/web-test
 
 clean:
 	rm -rf $(BUILD) build build-windows build-sanitize build-fuzz build-bench build-web

@@ -33,7 +33,7 @@ EM_ASYNC_JS(int, pageReadKeys, (char* buffer, int capacity, int waitMs), {
 EM_JS(int, pageKeysWaiting, (), { return Module.meldrokPage.waiting() ? 1 : 0; });
 EM_JS(int, pageRows, (), { return Module.meldrokPage.rows; });
 EM_JS(int, pageColumns, (), { return Module.meldrokPage.columns; });
-EM_JS(void, pageEnded, (int status), { Module.meldrokPage.ended(status); });
+EM_JS(void, pageEnded, (int status), { Module.meldrokPage.ended(status, Module); });
 // clang-format on
 
 constexpr int kInterruptSignal = 2;  // reported as SIGINT is on POSIX
