@@ -24,8 +24,8 @@ constexpr std::string_view kOver = "#b00020";  // a stress above the allowable o
 constexpr double kTop = 40;
 constexpr double kHeight = 220;
 constexpr double kSpan = 70;
-constexpr double kLine = 15;       // a label's line
-constexpr double kLabelRoom = 150; // the longest label, "сеч. 10: S3 = 999.9 МПа"
+constexpr double kLine = 15;        // a label's line
+constexpr double kLabelRoom = 150;  // the longest label, "сеч. 10: S3 = 999.9 МПа"
 
 std::string at(double value) {
   return formatReal(value, 0, 1);
@@ -107,8 +107,8 @@ struct Label {
   double pointX = 0;
   double pointY = 0;
   std::string text;
-  bool over = false;  // above the allowable stress
-  bool dot = false;   // the point is marked on the diagram
+  bool over = false;    // above the allowable stress
+  bool dot = false;     // the point is marked on the diagram
   bool second = false;  // the second line of the label above it
   double y = 0;
 };
@@ -142,9 +142,9 @@ void writeLabels(Svg& svg, const std::vector<Label>& labels, double x) {
 
 // The rows of a profile's drawing, in the units of the drawing.
 struct Levels {
-  double scale;  // units a centimetre
-  double axis;   // the neutral axis
-  double flange; // the junction of the upper flange and the web
+  double scale;   // units a centimetre
+  double axis;    // the neutral axis
+  double flange;  // the junction of the upper flange and the web
 };
 
 Levels levelsOf(const BeamProfile& p) {
@@ -199,9 +199,9 @@ void drawSection(HtmlWriter& html, const std::string& id, const BeamProfile& p, 
   svg.line(x0 - 8, level.axis, right + 8, level.axis, "6 4");
   const auto point = [&](double x, double y, std::string_view name, double dx, double dy) {
     svg.dot(x, y, "#c1121f");
-    svg.html().element("text", name,
-                       {{"x", at(x + dx)}, {"y", at(y + dy)}, {"font-weight", "bold"},
-                        {"fill", "#c1121f"}});
+    svg.html().element(
+        "text", name,
+        {{"x", at(x + dx)}, {"y", at(y + dy)}, {"font-weight", "bold"}, {"fill", "#c1121f"}});
   };
   point(x0 + width / 2, kTop, "1", 6, -4);
   point(x0 + width / 2, level.axis, "2", 6, -5);
@@ -244,8 +244,12 @@ void drawNormalStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfi
           std::max(kTop + kHeight + 24, lowest + 8));
   drawAxes(svg, x, "S", x - kSpan - 6, x + kSpan + 6, level.axis);
   if (outer > 0) {
-    svg.shape("normal-stress", {{x, kTop}, {x + kSpan, kTop}, {x, level.axis},
-                                {x - kSpan, kTop + kHeight}, {x, kTop + kHeight}},
+    svg.shape("normal-stress",
+              {{x, kTop},
+               {x + kSpan, kTop},
+               {x, level.axis},
+               {x - kSpan, kTop + kHeight},
+               {x, kTop + kHeight}},
               kNormal);
   } else {
     svg.text(x + 6, level.axis - 4, "0");  // no stress: the axis alone
@@ -347,11 +351,11 @@ void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const Desi
     drawShearStress(html, p, checked);
   }
   html.close("div");
-  html.element("figcaption", "Рис. " + std::to_string(figure) + ". " + choice + ": h = " +
-                                 formatReal(p.h.value(), 0, 1) + " см, b = " +
-                                 formatReal(p.b.value(), 0, 1) + " см, bz = " +
-                                 formatReal(p.bz.value(), 0, 1) + " мм, t = " +
-                                 formatReal(p.t.value(), 0, 1) +
+  html.element("figcaption", "Рис. " + std::to_string(figure) + ". " + choice +
+                                 ": h = " + formatReal(p.h.value(), 0, 1) +
+                                 " см, b = " + formatReal(p.b.value(), 0, 1) +
+                                 " см, bz = " + formatReal(p.bz.value(), 0, 1) +
+                                 " мм, t = " + formatReal(p.t.value(), 0, 1) +
                                  " мм. Точки: 1 - крайнее волокно, 2 - нейтральная ось, 3 - "
                                  "переход полки в стенку.");
   html.close("figure");

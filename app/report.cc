@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace meldrok {
 
 namespace {
@@ -122,8 +121,14 @@ void Report::finish(const DesignLoads& loads, const ProfileCatalogue& catalogue,
       endPartial();
     }
     // The title screen and the closing screen are not part of the calculation.
-    PageContent content{title_, started_, &loads, &catalogue, &log, &ending,
-                        {screens_.begin() + 1, screens_.end()}, leftOut_};
+    PageContent content{title_,
+                        started_,
+                        &loads,
+                        &catalogue,
+                        &log,
+                        &ending,
+                        {screens_.begin() + 1, screens_.end()},
+                        leftOut_};
     if (log.closingScreen && leftOut_ == 0 && !content.screens.empty()) {
       content.screens.pop_back();
     }

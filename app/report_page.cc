@@ -145,8 +145,8 @@ std::string interruption(const PageContent& c) {
   if (ending.signalNumber != 0) {
     return "программу остановил сигнал " + std::to_string(ending.signalNumber);
   }
-  return "ошибка выполнения " + std::to_string(ending.status) + ", " +
-         errorMeaning(ending.status) + " (" + ending.message + ")";
+  return "ошибка выполнения " + std::to_string(ending.status) + ", " + errorMeaning(ending.status) +
+         " (" + ending.message + ")";
 }
 
 void writeFillable(HtmlWriter& html, const std::string& value) {
@@ -219,9 +219,8 @@ std::vector<Check> checksOf(const DesignLoads& loads, const BeamProfile& p, Real
       stress = s.Sp;
       return std::vector<std::string>{
           std::string(several ? "t2 = Qmax·Sy0/(n·bz·Iy)·10² = " : "t2 = Qmax·Sy0/(bz·Iy)·10² = ") +
-              number(loads.Qmax, 1) + "·" + number(p.Sy0, 1) + "/(" +
-              (several ? count + "·" : "") + number(p.bz, 1) + "·" + number(p.Iy, 0) +
-              ")·10² = " + number(s.t2, 1) + " МПа",
+              number(loads.Qmax, 1) + "·" + number(p.Sy0, 1) + "/(" + (several ? count + "·" : "") +
+              number(p.bz, 1) + "·" + number(p.Iy, 0) + ")·10² = " + number(s.t2, 1) + " МПа",
           "Sp = √(4·t2²) = √(4·" + number(s.t2, 1) + "²) = " + number(s.Sp, 1) + " МПа"};
     });
   }
@@ -287,10 +286,9 @@ void writeResult(HtmlWriter& html, const PageContent& c, const std::string& inte
                  {{"class", "number"}, {"data-label", "Напряжение, МПа"}});
     html.element("td", number(allowableStress, 0),
                  {{"class", "number"}, {"data-label", "Допускаемое, МПа"}});
-    html.element("td",
-                 check.computed ? formatReal(check.stress.value() / allowableStress * 100, 0, 1)
-                                : "—",
-                 {{"class", "number"}, {"data-label", "Использование, %"}});
+    html.element(
+        "td", check.computed ? formatReal(check.stress.value() / allowableStress * 100, 0, 1) : "—",
+        {{"class", "number"}, {"data-label", "Использование, %"}});
     html.element("td", passes ? "выполнено" : "НЕ ВЫПОЛНЕНО", {{"data-label", "Вывод"}});
     html.close("tr");
   }
@@ -331,7 +329,9 @@ void writeLoads(HtmlWriter& html, const PageContent& c) {
   html.open("table", {{"class", "loads"}});
   html.raw("<tr><th>Нагрузка</th><th>M, кН·м</th><th>Q, кН</th></tr>");
   const bool shear = loads.method >= 2;
-  html.open("tr").element("td", "Максимальная").element("td", loadText(loads.Mmax), {{"class", "number"}});
+  html.open("tr")
+      .element("td", "Максимальная")
+      .element("td", loadText(loads.Mmax), {{"class", "number"}});
   html.element("td", shear ? loadText(loads.Qmax) : "—", {{"class", "number"}}).close("tr");
   if (loads.method == 3) {
     const int sections = std::clamp<int>(loads.sectionCount, 0, kMaxSections);

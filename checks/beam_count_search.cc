@@ -38,8 +38,7 @@ std::uint64_t indexOf(double whole) {
   if (whole < kExactLimit) {
     return static_cast<std::uint64_t>(whole);
   }
-  return kExactIndex +
-         (bitsOf(whole) - bitsOf(kExactLimit));
+  return kExactIndex + (bitsOf(whole) - bitsOf(kExactLimit));
 }
 
 double wholeAt(std::uint64_t index) {
