@@ -172,8 +172,9 @@ std::intptr_t createTemporary(const fs::path& folder, const fs::path& like, fs::
   name = path.data();
   struct stat old {};
   if (stat(like.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-      static_cast<void>(fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // The user may set neither: the new file stays the user's own.
     }
     fchmod(fd, old.st_mode & 07777);
   } else {
