@@ -2,6 +2,7 @@
 // converted to the locale's character set. The locale is compiled into a
 // folder of the build, so nothing is installed on the machine.
 #include <iconv.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,17 @@ std::vector<std::string> russian(const std::string& charmap) {
   const std::string name = "ru_RU." + charmap;
   fs::create_directories(folder);
   if (!fs::exists(folder / name)) {
+    // Built aside and renamed into place: tests running at once may ask for
+    // the same locale, and none may take one half made.
+    const fs::path aside = folder / (name + "." + std::to_string(getpid()));
     const std::string command =
-        "localedef -i ru_RU -f " + charmap + " '" + (folder / name).string() + "' >/dev/null 2>&1";
+        "localedef -i ru_RU -f " + charmap + " '" + aside.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
       return {};
     }
+    std::error_code taken;
+    fs::rename(aside, folder / name, taken);
+    fs::remove_all(aside, taken);
   }
   return {"LOCPATH=" + folder.string(), "LC_ALL=" + name};
 }
