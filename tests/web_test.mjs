@@ -197,6 +197,30 @@ for (const session of sessions) {
   await context.close();
 }
 
+// The keys a phone lacks: a button types its key, and the terminal keeps
+// the focus.
+{
+  const { context, page } = await openPage(browser, { width: 390, height: 844 });
+  await page.click('button[data-key="enter"]');
+  await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent
+    .includes('Введите номер выбранного способа'));
+  check(await page.evaluate(() => document.activeElement?.closest('#terminal') !== null),
+    'a button kept the focus');
+  await context.close();
+}
+
+// A browser without WebAssembly is told so, plainly.
+{
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    delete window.WebAssembly;
+  });
+  await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
+  check(await page.isVisible('#no-webassembly'), 'no word without WebAssembly');
+  await context.close();
+}
+
 // A phone: the page does not scroll sideways, and all 80 columns show.
 {
   const { context, page } = await openPage(browser, { width: 390, height: 844 });
