@@ -55,15 +55,18 @@ class Svg {
   Svg& operator=(const Svg&) = delete;
   ~Svg() { html_.close("svg"); }
 
+  // `ends`: a marker at both ends, or "none".
   void line(double x1, double y1, double x2, double y2, std::string_view dash = "none",
-            std::string_view width = "1") {
+            std::string_view width = "1", std::string_view ends = "none") {
     html_.empty("line", {{"x1", at(x1)},
                          {"y1", at(y1)},
                          {"x2", at(x2)},
                          {"y2", at(y2)},
                          {"stroke", kInk},
                          {"stroke-width", width},
-                         {"stroke-dasharray", dash}});
+                         {"stroke-dasharray", dash},
+                         {"marker-start", ends},
+                         {"marker-end", ends}});
   }
   void rect(std::string_view part, double x, double y, double width, double height) {
     html_.empty("rect", {{"class", part},
@@ -167,13 +170,7 @@ void drawSection(HtmlWriter& html, const std::string& id, const BeamProfile& p, 
                  "z\" fill=\"#1d2733\"/></marker></defs>");
   const std::string arrow = "url(#" + id + "-arrow)";
   const auto dimension = [&](double x1, double y1, double x2, double y2) {
-    svg.html().empty("line", {{"x1", at(x1)},
-                              {"y1", at(y1)},
-                              {"x2", at(x2)},
-                              {"y2", at(y2)},
-                              {"stroke", kInk},
-                              {"marker-start", arrow},
-                              {"marker-end", arrow}});
+    svg.line(x1, y1, x2, y2, "none", "1", arrow);
   };
 
   svg.rect("flange", x0, kTop, width, thick);

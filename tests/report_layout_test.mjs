@@ -9,40 +9,18 @@
 // usage: node report_layout_test.mjs PROGRAM WORKDIR
 //        (exit 77: playwright-core, chromium or poppler-utils missing)
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
+
+import { Checks, launchBrowser } from './browser_check.mjs';
 
 const [program, work] = process.argv.slice(2).map((p) => path.resolve(p));
-const here = path.dirname(fileURLToPath(import.meta.url));
-const playwrightPath = path.join(here, '..', 'web', 'node_modules', 'playwright-core', 'index.mjs');
-const which = (tool) => {
-  try {
-    return execFileSync('sh', ['-c', `command -v ${tool}`]).toString().trim();
-  } catch {
-    return '';
-  }
-};
-const browserPath = process.env.CHROMIUM || which('chromium') || which('chromium-browser');
-const missing = [
-  [existsSync(playwrightPath), 'playwright-core (npm ci in web/)'],
-  [browserPath, 'chromium'],
-  [which('pdftotext') && which('pdfinfo'), 'poppler-utils'],
-].filter(([found]) => !found).map(([, name]) => name);
-if (missing.length > 0) {
-  console.log(`skipped: ${missing.join(', ')} not installed`);
-  process.exit(77);
-}
-const { chromium } = await import(pathToFileURL(playwrightPath).href);
+const browser = await launchBrowser(['pdftotext', 'pdfinfo']);
 mkdirSync(work, { recursive: true });
 
-let failures = 0;
-const check = (condition, message) => {
-  if (!condition) {
-    failures += 1;
-    console.log(`FAIL ${message}`);
-  }
-};
+const checks = new Checks();
+const check = (condition, message) => checks.check(condition, message);
 
 // Runs a session with `--report NAME.html`; the page's path.
 function report(name, keys) {
@@ -67,11 +45,6 @@ const sessions = [
   { name: 'interrupted', keys: '\n2\n1\n1e38\n' },
 ];
 
-const browser = await chromium.launch({
-  executablePath: browserPath,
-  args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run'],
-});
 
 // The smallest text on the page, in CSS pixels as it is drawn.
 function smallestText() {
@@ -161,5 +134,5 @@ for (const session of sessions) {
   }
 }
 await browser.close();
-console.log(`report layout: ${failures} failures`);
-process.exit(failures ? 1 : 0);
+console.log(`report layout: ${checks.failures} failures`);
+process.exit(checks.failures ? 1 : 0);

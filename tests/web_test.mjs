@@ -10,38 +10,19 @@
 // usage: node web_test.mjs SITE PROGRAM WORKDIR
 //        (exit 77: playwright-core, chromium or tmux missing)
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
+
+import { Checks, launchBrowser } from './browser_check.mjs';
 
 const [site, program, work] = process.argv.slice(2).map((p) => path.resolve(p));
-const here = path.dirname(fileURLToPath(import.meta.url));
-const playwrightPath = path.join(here, '..', 'web', 'node_modules', 'playwright-core', 'index.mjs');
-const which = (tool) => {
-  try {
-    return execFileSync('sh', ['-c', `command -v ${tool}`]).toString().trim();
-  } catch {
-    return '';
-  }
-};
-const browserPath = process.env.CHROMIUM || which('chromium') || which('chromium-browser');
-const missing = [[existsSync(playwrightPath), 'playwright-core (npm ci in web/)'],
-  [browserPath, 'chromium'], [which('tmux'), 'tmux']].filter(([found]) => !found);
-if (missing.length > 0) {
-  console.log(`skipped: ${missing.map(([, name]) => name).join(', ')} not installed`);
-  process.exit(77);
-}
-const { chromium } = await import(pathToFileURL(playwrightPath).href);
+const browser = await launchBrowser(['tmux']);
 mkdirSync(work, { recursive: true });
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-let failures = 0;
-const check = (condition, message) => {
-  if (!condition) {
-    failures += 1;
-    console.log(`FAIL ${message}`);
-  }
-};
+const checks = new Checks();
+const check = (condition, message) => checks.check(condition, message);
 
 // The native program in a tmux window of 80x25.
 class NativeWindow {
@@ -126,11 +107,6 @@ const sessions = [
   },
 ];
 
-const browser = await chromium.launch({
-  executablePath: browserPath,
-  args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run'],
-});
 const withoutDate = (text) => text.replace(/\d{4}-\d{2}-\d{2} \d{2}:\d{2}/g, 'DATE');
 
 for (const session of sessions) {
@@ -239,5 +215,5 @@ for (const session of sessions) {
 }
 
 await browser.close();
-console.log(`web page: ${failures} failures`);
-process.exit(failures ? 1 : 0);
+console.log(`web page: ${checks.failures} failures`);
+process.exit(checks.failures ? 1 : 0);
