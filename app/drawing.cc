@@ -325,19 +325,18 @@ void drawShearStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfil
   writeLabels(svg, labels, labelX);
 }
 
-std::string designation(const BeamProfile& p) {
-  return formatReal(p.number.value(), 0, 0) + (isVariantA(p) ? "a" : "");
-}
-
 }  // namespace
+
+std::string choiceName(const BeamProfile& profile, Real beamCount) {
+  return (beamCount == 1 ? "" : formatReal(beamCount.value(), 0, 0) + " × ") + "двутавр N " +
+         formatReal(profile.number.value(), 0, 0) + (isVariantA(profile) ? "a" : "");
+}
 
 void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const DesignLoads& loads,
                  const CheckedProfile& checked, std::size_t figure) {
   const BeamProfile& p = catalogue.row(checked.row);
   const std::string id = "profile-" + std::to_string(figure);
-  const std::string choice =
-      (checked.beamCount == 1 ? "" : formatReal(checked.beamCount.value(), 0, 0) + " × ") +
-      "двутавр N " + designation(p);
+  const std::string choice = choiceName(p, checked.beamCount);
   html.open("figure", {{"id", id}, {"class", "profile"}});
   html.open("div", {{"class", "drawings"}});
   drawSection(html, id, p, checked.beamCount, "Сечение: " + choice);

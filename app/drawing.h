@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "app/html_writer.h"
 #include "catalogue/catalogue.h"
@@ -8,6 +9,9 @@
 #include "checks/design_loads.h"
 
 namespace meldrok {
+
+// How the page names a choice: "двутавр N 36", "2 × двутавр N 60".
+std::string choiceName(const BeamProfile& profile, Real beamCount);
 
 // The figure of one profile the run announced: its cross-section to scale,
 // with dimensions and points 1, 2 and 3, beside it the normal stress

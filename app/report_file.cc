@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 // to this size, then goes out as it comes.
 constexpr std::size_t kHoldAtMost = std::size_t{1} << 20;
 
+constexpr std::intptr_t kNoHandle = -1;
+
 // The file a chain of links ends in (`path` itself when it is no link);
 // false when the chain does not end.
 bool followLinks(fs::path& path) {
@@ -48,8 +50,6 @@ bool followLinks(fs::path& path) {
 }
 
 #ifdef _WIN32
-
-constexpr std::intptr_t kNoHandle = -1;
 
 fs::path pathOf(const std::string& name) {
   const int length = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
@@ -135,8 +135,6 @@ std::string systemReason(int error, const Terminal& /*terminal*/) {
 constexpr int kNoReader = ERROR_PIPE_NOT_CONNECTED;
 
 #else
-
-constexpr std::intptr_t kNoHandle = -1;
 
 fs::path pathOf(const std::string& name) {
   return name;

@@ -80,15 +80,6 @@ std::string loadText(Real value) {
   return text;
 }
 
-std::string designation(const BeamProfile& profile) {
-  return number(profile.number, 0) + (isVariantA(profile) ? "a" : "");
-}
-
-std::string choiceText(const ProfileCatalogue& catalogue, std::int16_t row, Real beamCount) {
-  const std::string profile = "двутавр N " + designation(catalogue.row(row));
-  return beamCount == 1 ? profile : number(beamCount, 0) + " × " + profile;
-}
-
 const char* methodName(int method) {
   switch (method) {
     case 1:
@@ -262,7 +253,7 @@ void writeResult(HtmlWriter& html, const PageContent& c, const std::string& inte
   }
   const CheckedProfile& last = log.profiles.at(log.profileCount - 1);
   html.open("p", {{"class", "choice"}}).text("Окончательный выбор: ");
-  html.element("strong", choiceText(*c.catalogue, last.row, last.beamCount)).text(".");
+  html.element("strong", choiceName(c.catalogue->row(last.row), last.beamCount)).text(".");
   html.close("p");
   html.open("table", {{"class", "checks"}});
   html.raw(
