@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -7,6 +8,7 @@
 #include "app/program.h"
 #include "app/report.h"
 #include "console/terminal/platform_terminal.h"
+#include "console/terminal/quoted_name.h"
 
 namespace {
 
@@ -28,7 +30,8 @@ class Reports final : public SessionRecorder {
            std::string& problem) {
     auto report = std::make_unique<Report>();
     if (!report->open(name, title, terminal, problem)) {
-      problem = "meldrok: не удается создать отчет '" + terminal.keysAsUtf8(name) + "': " + problem;
+      problem = "meldrok: не удается создать отчет " + quotedName(terminal.keysAsUtf8(name)) +
+                ": " + problem;
       return false;
     }
     terminal.removeIfCrashed(report->temporaryName());
@@ -36,6 +39,11 @@ class Reports final : public SessionRecorder {
     return true;
   }
   [[nodiscard]] bool empty() const { return reports_.empty(); }
+  // Every report is complete and in place.
+  [[nodiscard]] bool written() const {
+    return std::all_of(reports_.begin(), reports_.end(),
+                       [](const auto& report) { return report->written(); });
+  }
 
   void text(std::string_view utf8) override {
     for (const auto& report : reports_) {
@@ -63,6 +71,21 @@ class Reports final : public SessionRecorder {
   std::vector<std::unique_ptr<Report>> reports_;
 };
 
+// Runs `body`, without a flush after it (a flush takes in pending signals);
+// an early end is reported through `console` where there is one.
+template <typename Body>
+RunEnding runQuietly(Body&& body, Console* console = nullptr) {
+  try {
+    body();
+    return {};
+  } catch (const RunTimeError& error) {
+    if (console != nullptr) {
+      reportEnd(error, *console);
+    }
+    return {error.code(), error.signalNumber(), error.message()};
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -79,9 +102,17 @@ int main(int argc, char* argv[]) {
                  : std::vector<std::string>{invocation.report};
     for (const std::string& name : names) {
       std::string problem;
-      if (!name.empty() && !reports.add(name, title, *terminal, problem)) {
-        Console console(*terminal);
-        console.writeError(problem);
+      bool added = true;
+      // A pipe's reader is waited for, and a signal may end that wait.
+      const RunEnding waited =
+          name.empty() ? RunEnding{}
+                       : runQuietly([&] { added = reports.add(name, title, *terminal, problem); });
+      if (waited.status != 0) {
+        terminal->finish(waited.status);
+        return waited.status;
+      }
+      if (!added) {
+        terminal->writeError(problem);
         return kUsageStatus;
       }
     }
@@ -105,15 +136,21 @@ int main(int argc, char* argv[]) {
       CalculationLog log;
       ending = runReported(console, [&] { runProgram(loads, catalogue, selection, log, console); });
       if (!reports.empty()) {
-        // Put in place however the run ended; a report that cannot be
-        // written is a failed write like one to the screen.
+        // Put in place however the run ended, a signal that came meanwhile
+        // included; a report that cannot be written is a failed write like
+        // one to the screen. A signal that comes once the report's content
+        // is fixed no longer changes the ending it states.
+        if (ending.status == 0) {
+          ending = runReported(console, [] {});
+        }
         const RunEnding written =
-            runReported(console, [&] { reports.finish(loads, catalogue, log, ending); });
+            runQuietly([&] { reports.finish(loads, catalogue, log, ending); }, &console);
         terminal->removeIfCrashed("");
         if (written.status != 0) {
           ending = written;
-        } else if (!kWebPage) {
-          console.writeError("meldrok: отчет записан: " + terminal->keysAsUtf8(invocation.report));
+        } else if (!kWebPage && reports.written()) {
+          console.writeError("meldrok: отчет записан: " +
+                             quotedName(terminal->keysAsUtf8(invocation.report)));
         }
       }
       break;

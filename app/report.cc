@@ -29,7 +29,7 @@ bool wantsPage(const std::string& name) {
 
 }  // namespace
 
-bool Report::open(const std::string& name, const TitleBlock& title, const Terminal& terminal,
+bool Report::open(const std::string& name, const TitleBlock& title, Terminal& terminal,
                   std::string& problem) {
   if (!file_.open(name, terminal, problem)) {
     return false;

@@ -26,10 +26,12 @@ class Report final : public SessionRecorder {
  public:
   // Prepares FILE, a page with `title` where it asks for one; false, with
   // what failed (UTF-8), when it cannot be.
-  bool open(const std::string& name, const TitleBlock& title, const Terminal& terminal,
+  bool open(const std::string& name, const TitleBlock& title, Terminal& terminal,
             std::string& problem);
   // The temporary file that becomes FILE, while there is one.
   [[nodiscard]] std::string temporaryName() const { return file_.temporaryName(); }
+  // FILE is complete and in place.
+  [[nodiscard]] bool written() const { return file_.written(); }
 
   void text(std::string_view utf8) override;
   void cleared() override;

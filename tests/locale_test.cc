@@ -113,9 +113,7 @@ TEST(RussianLocale, GivesTheReasonInRussian) {
   const ProcessResult run =
       runProcess(MELDROK_BINARY, "", environment, std::chrono::seconds(20), {"--report", file});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("в папке '" + std::string(MELDROK_WORK_DIR) +
-                         "/no-such-folder' нельзя создать файл: Нет такого файла или каталога"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("'" + file + "': Нет такого файла или каталога"), std::string::npos)
       << run.err;
 }
 

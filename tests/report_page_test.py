@@ -98,7 +98,7 @@ def report(name, keys, *options):
     path, reported = make_report(PROGRAM, WORK, name, keys, *options)
     check(reported.stdout == piped.stdout, name + ": the screen changed with --report")
     check(reported.returncode == piped.returncode, name + ": another status with --report")
-    check(reported.stderr.decode().endswith("meldrok: отчет записан: %s\n" % path),
+    check(reported.stderr.decode().endswith("meldrok: отчет записан: '%s'\n" % path),
           name + ": no word of the report on stderr: %r" % reported.stderr)
     with open(path, "rb") as f:
         data = f.read()

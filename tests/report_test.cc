@@ -13,7 +13,10 @@
 #include <ostream>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -183,7 +186,9 @@ TEST_F(ReportFolder, FailedWriteIsRunTimeError101) {
   close(errors[1]);
   const std::string err = readAll(errors[0]);
   EXPECT_EQ(waitProcess(pid), 101);
-  EXPECT_TRUE(std::regex_match(err, std::regex("Runtime error 101 at [0-9A-F:]+\\.\n"))) << err;
+  // Once, naming the report, and never a word of it written.
+  EXPECT_TRUE(std::regex_match(err, std::regex("meldrok: отчет '.*limited.txt' не записан: .+\n")))
+      << err;
   EXPECT_FALSE(fs::exists(file));
   expectNoTemporaryFiles();
 }
@@ -232,12 +237,36 @@ TEST_F(ReportFolder, PipesAreWrittenStraight) {
     EXPECT_EQ(got, transcript);
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
   }
-  // Nobody reads: refused before the title.
-  const ProcessResult refused = run(kMethod1, {"--report", pipe.string()});
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find("никто не читает"), std::string::npos) << refused.err;
   expectNoTemporaryFiles();
+}
+
+// A fifo's reader may come late: the run waits for it before the title,
+// and a signal ends the wait with the signal's status.
+TEST_F(ReportFolder, APipesReaderIsAwaited) {
+  const std::string transcript = run(kMethod1).out;
+  const fs::path pipe = folder_ / "late";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    got = readFile(pipe.string());
+  });
+  const ProcessResult result = run(kMethod1, {"--report", pipe.string()});
+  reader.join();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, transcript);
+  EXPECT_EQ(got, transcript);
+
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const int null = open("/dev/null", O_WRONLY);
+  const pid_t pid = startReporting(pipe, input[0], null, [&] { close(input[1]); });
+  close(input[0]);
+  close(null);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGINT);
+  EXPECT_EQ(waitProcess(pid), 255);
+  close(input[1]);
 }
 
 // A shell's process substitution and /dev/stdout are descriptors to write.
@@ -254,6 +283,25 @@ TEST_F(ReportFolder, DescriptorsOfTheShellAreWrittenStraight) {
   EXPECT_EQ(both.status, 0);
   EXPECT_EQ(both.out, transcript + transcript);
   EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+  // Appended as the shell appends, for each of the names of a descriptor;
+  // the log's earlier lines stay.
+  for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/stderr"}) {
+    SCOPED_TRACE(name);
+    const fs::path log = folder_ / "log.txt";
+    {
+      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_EQ(write(fd, "earlier\n", 8), 8);
+      close(fd);
+    }
+    const ProcessResult appended =
+        runProcess("/bin/sh", kMethod1, {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10),
+                   {"-c", std::string(MELDROK_BINARY) + " --report " + name + " >> '" +
+                              log.string() + "' 2>> '" + log.string() + "'"});
+    EXPECT_EQ(appended.status, 0);
+    const std::string text = readFile(log.string());
+    EXPECT_TRUE(text.starts_with("earlier\n" + transcript)) << text.substr(0, 200);
+    EXPECT_NE(text.find(transcript, 8 + transcript.size()), std::string::npos);
+  }
 }
 
 TEST_F(ReportFolder, AnOldFileKeepsItsPermissions) {
@@ -341,6 +389,254 @@ TEST_F(ReportFolder, ClosedStandardDescriptorsStayClosed) {
     }
   }
   expectNoTemporaryFiles();
+}
+
+// Files that are not the report, as a second user (nobody) or a careless
+// first one would put them in its way; run as root, the second user by
+// setpriv. Each case makes its folders, names the report and says what the
+// run must leave.
+struct Trap {
+  const char* name;
+  bool asNobody;  // the run itself is nobody's, not root's
+  // Makes what the case needs in `folder`; the report's name.
+  std::function<std::string(const fs::path& folder)> lay;
+  int status;
+  const char* said;  // a part of standard error
+  // What stays as it was, or becomes what it must.
+  std::function<void(const fs::path& folder, const std::string& transcript)> check;
+};
+
+void PrintTo(const Trap& trap, std::ostream* out) {
+  *out << trap.name;
+}
+
+// As nobody: a command and its arguments.
+std::vector<std::string> asNobody(std::vector<std::string> command) {
+  command.insert(command.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  return command;
+}
+
+void writeAs(const fs::path& file, const std::string& text, mode_t mode, uid_t owner = 0) {
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0) << file;
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  ASSERT_EQ(chown(file.c_str(), owner, owner == 0 ? 0 : owner), 0);
+  ASSERT_EQ(chmod(file.c_str(), mode), 0);
+}
+
+constexpr uid_t kNobody = 65534;
+
+class Traps : public ReportFolder, public testing::WithParamInterface<Trap> {};
+
+TEST_P(Traps, NeverTurnTheReportAgainstItsUser) {
+  if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) {
+    GTEST_SKIP() << "needs root and setpriv, to act as a second user";
+  }
+  const Trap& trap = GetParam();
+  fs::permissions(folder_, fs::perms::all);  // nobody may reach what the case makes
+  for (fs::path up = folder_.parent_path(); up != up.root_path(); up = up.parent_path()) {
+    fs::permissions(up, fs::perms::others_exec, fs::perm_options::add);
+  }
+  const std::string name = trap.lay(folder_);
+  const std::string transcript = run(kMethod1).out;
+  std::vector<std::string> command = {MELDROK_BINARY, "--report", name};
+  const ProcessResult result = trap.asNobody
+                                   ? runProcess("/usr/bin/setpriv", kMethod1, {"LC_ALL=C.UTF-8"},
+                                                std::chrono::seconds(10), asNobody(command))
+                                   : run(kMethod1, {"--report", name});
+  EXPECT_EQ(result.status, trap.status) << result.err;
+  EXPECT_NE(result.err.find(trap.said), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\x1b'), std::string::npos);
+  if (trap.status != 0) {
+    EXPECT_EQ(result.out, "");  // refused before the title
+  }
+  trap.check(folder_, transcript);
+  expectNoTemporaryFiles();
+}
+
+// A folder of root's that nobody may not enter, with a file of root's.
+void layPrivate(const fs::path& folder) {
+  fs::create_directory(folder / "private");
+  fs::permissions(folder / "private", fs::perms::owner_all);
+  writeAs(folder / "private" / "keep", "secret\n", 0640);
+}
+
+void expectKept(const fs::path& folder) {
+  EXPECT_EQ(readFile((folder / "private" / "keep").string()), "secret\n");
+}
+
+// A sticky folder everybody may write, as /tmp is.
+fs::path layShared(const fs::path& folder) {
+  fs::create_directory(folder / "shared");
+  fs::permissions(folder / "shared", fs::perms::all | fs::perms::sticky_bit);
+  return folder / "shared";
+}
+
+void linkAs(const fs::path& target, const fs::path& link, uid_t owner) {
+  fs::create_symlink(target, link);
+  ASSERT_EQ(lchown(link.c_str(), owner, owner == 0 ? 0 : owner), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SecondUser, Traps,
+    testing::Values(
+        Trap{"OtherUsersLinkInASharedFolder", false,
+             [](const fs::path& folder) {
+               layPrivate(folder);
+               linkAs(folder / "private" / "keep", layShared(folder) / "report.html", kNobody);
+               return (folder / "shared" / "report.html").string();
+             },
+             2, "ссылка пользователя 'nobody'",
+             [](const fs::path& folder, const std::string&) {
+               expectKept(folder);
+               EXPECT_TRUE(fs::is_symlink(folder / "shared" / "report.html"));
+             }},
+        Trap{"OwnLinkInASharedFolder", false,
+             [](const fs::path& folder) {
+               layPrivate(folder);
+               linkAs(folder / "private" / "mine.txt", layShared(folder) / "report.txt", 0);
+               return (folder / "shared" / "report.txt").string();
+             },
+             0, "отчет записан",
+             [](const fs::path& folder, const std::string& transcript) {
+               EXPECT_EQ(readFile((folder / "private" / "mine.txt").string()), transcript);
+             }},
+        Trap{"RootsFileInASharedFolderIsWrittenInPlace", true,
+             [](const fs::path& folder) {
+               writeAs(layShared(folder) / "open.txt", "old\n", 0666);
+               return (folder / "shared" / "open.txt").string();
+             },
+             0, "отчет записан",
+             [](const fs::path& folder, const std::string& transcript) {
+               const fs::path file = folder / "shared" / "open.txt";
+               EXPECT_EQ(readFile(file.string()), transcript);
+               struct stat status {};
+               ASSERT_EQ(stat(file.c_str(), &status), 0);
+               EXPECT_EQ(status.st_uid, 0U);
+             }},
+        Trap{"OwnReadOnlyFile", true,
+             [](const fs::path& folder) {
+               writeAs(folder / "ro.txt", "old\n", 0444, kNobody);
+               return (folder / "ro.txt").string();
+             },
+             2, "'",
+             [](const fs::path& folder, const std::string&) {
+               EXPECT_EQ(readFile((folder / "ro.txt").string()), "old\n");
+             }},
+        Trap{"NameLongerThanAFolderTakes", false,
+             [](const fs::path& folder) { return (folder / std::string(256, 'n')).string(); }, 2,
+             "имя длиннее 255 байт",
+             [](const fs::path& folder, const std::string&) { EXPECT_TRUE(fs::is_empty(folder)); }},
+        Trap{"NameThatWouldColourTheTerminal", false,
+             [](const fs::path& folder) { return (folder / "x\x1b[31mred.txt").string(); }, 0,
+             "x\\033[31mred.txt'",
+             [](const fs::path& folder, const std::string& transcript) {
+               EXPECT_EQ(readFile((folder / "x\x1b[31mred.txt").string()), transcript);
+             }}),
+    [](const testing::TestParamInfo<Trap>& info) { return std::string(info.param.name); });
+
+// A report pipe whose reader has stopped reading: the wait for room lets
+// signals in, and SIGTERM ends the run with its status.
+TEST_F(ReportFolder, AStalledPipeEndsWithASignal) {
+  const fs::path pipe = folder_ / "stalled";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // opened, never read
+  ASSERT_GE(reader, 0);
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const int null = open("/dev/null", O_WRONLY);
+  const pid_t pid = startReporting(pipe, input[0], null, [&] {
+    close(input[1]);
+    close(reader);
+  });
+  close(input[0]);
+  close(null);
+  // Some 3 MB of empty answers at the title's pause: more than the pipe and
+  // the memory the report waits in hold.
+  // The typist's pipe closes with the run: a write fails, not the test.
+  const auto oldPipeAction = signal(SIGPIPE, SIG_IGN);
+  std::thread typist([&] {
+    const std::string empty(1 << 16, '\n');
+    for (int i = 0; i < 48; ++i) {
+      if (write(input[1], empty.data(), empty.size()) < 0) {
+        break;
+      }
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(pid, SIGTERM);
+  const int status = waitProcess(pid);
+  close(input[1]);
+  typist.join();
+  signal(SIGPIPE, oldPipeAction);
+  close(reader);
+  EXPECT_EQ(status, 128 + SIGTERM);
+}
+
+// Without /dev/null (a bare chroot), a closed standard descriptor is still
+// taken before the report opens: the report never gets the screens.
+TEST_F(ReportFolder, ClosedDescriptorsAreTakenWithoutDevNull) {
+  if (geteuid() != 0 || !fs::exists("/usr/bin/unshare")) {
+    GTEST_SKIP() << "needs root and unshare, to hide /dev";
+  }
+  const fs::path file = folder_ / "closed.txt";
+  const ProcessResult result =
+      runProcess("/usr/bin/unshare", kMethod1, {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10),
+                 {"-m", "/bin/sh", "-c",
+                  "mount -t tmpfs none /dev || exit 77; exec " + std::string(MELDROK_BINARY) +
+                      " --report '" + file.string() + "' >&-"});
+  if (result.status == 77) {
+    GTEST_SKIP() << "no mount namespace here";
+  }
+  // The screen is gone, so the run ends early; the report holds the
+  // screens once, never twice.
+  EXPECT_EQ(result.status, 128 + SIGPIPE);
+  const std::string report = readFile(file.string());
+  EXPECT_NE(report.find("MELDROK версия 1.0"), std::string::npos);
+  EXPECT_TRUE(run(kMethod1).out.starts_with(report));
+}
+
+// Another user swaps the name between a fifo and a link to a file of the
+// user's while reports are written: the link's target is never written.
+TEST_F(ReportFolder, ANameSwappedMeanwhileNeverWritesTheLinksTarget) {
+  if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) {
+    GTEST_SKIP() << "needs root and setpriv, to act as a second user";
+  }
+  fs::permissions(folder_, fs::perms::all);
+  const fs::path shared = layShared(folder_);
+  layPrivate(folder_);
+  const std::string target = (folder_ / "private" / "keep").string();
+  const std::string name = (shared / "r.txt").string();
+  const int runs = std::getenv("CI") != nullptr ? 300 : 2000;
+  const pid_t swapper =
+      startProcess("/usr/bin/setpriv",
+                   asNobody({"/bin/sh", "-c",
+                             "while :; do rm -f " + name + "; mkfifo " + name + "; rm -f " + name +
+                                 "; ln -s " + target + " " + name + "; done"}),
+                   {});
+  std::atomic<bool> reading = true;
+  std::thread reader([&] {
+    while (reading) {
+      const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+      if (fd >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::array<char, 4096> buffer{};
+        while (read(fd, buffer.data(), buffer.size()) > 0) {
+        }
+        close(fd);
+      }
+    }
+  });
+  for (int i = 0; i < runs; ++i) {
+    const ProcessResult result = run("", {"--report", name});
+    ASSERT_FALSE(result.timedOut);
+  }
+  reading = false;
+  kill(swapper, SIGKILL);
+  waitProcess(swapper);
+  reader.join();
+  expectKept(folder_);
 }
 
 // What a page keeps is bounded: a hundred megabytes of empty lines at a

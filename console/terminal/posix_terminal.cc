@@ -26,6 +26,7 @@
 #include "console/terminal/buffered_terminal.h"
 #include "console/terminal/charset.h"
 #include "console/terminal/platform_terminal.h"
+#include "console/terminal/posix_waits.h"
 
 namespace meldrok {
 namespace {
@@ -68,6 +69,7 @@ termios gSaved{};
 termios gEditor{};
 std::array<char, 4096> gCrashFile{};    // removed on a crash; empty: none
 std::array<char, 65536> gFaultStack{};  // a stack overflow still gets its handler run
+sigset_t gWaitMask{};  // the mask the program started with: signals come in only here
 
 extern "C" void onEndSignal(int signalNumber) {
   if (gSignal == 0) {
@@ -166,14 +168,32 @@ bool take(int signalNumber, void (*handler)(int), int flags = SA_RESTART) {
 // A standard descriptor left closed would be taken by the next file the
 // program opens (a report would get the screen's text). /dev/null opened
 // for reading stands in: a write to it fails like one to a closed
-// descriptor, and a read finds the end.
+// descriptor, and a read finds the end. Where there is no /dev/null (a bare
+// chroot), a pipe's end whose other end is closed does the same.
 void occupyClosedStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-      const int opened = open("/dev/null", O_RDONLY);
-      if (opened >= 0 && opened != fd) {
-        close(opened);
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
+      continue;
+    }
+    const int opened = open("/dev/null", O_RDONLY);
+    if (opened >= 0) {
+      if (opened != fd) {
+        close(opened);  // fd was taken meanwhile: nothing to do
       }
+      continue;
+    }
+    std::array<int, 2> ends{};
+    if (pipe(ends.data()) != 0) {
+      continue;
+    }
+    const int kept = fd == STDIN_FILENO ? ends[0] : ends[1];
+    const int other = fd == STDIN_FILENO ? ends[1] : ends[0];
+    if (kept != fd) {
+      dup2(kept, fd);  // closes `other` first where it is fd
+      close(kept);
+    }
+    if (other != fd) {
+      close(other);
     }
   }
 }
@@ -220,6 +240,19 @@ bool neverBlocks(int fd) {
                                signalNumber == SIGINT ? kInterrupted : kSignalBase + signalNumber);
 }
 
+// Pending signals come in; one that ends the run is acted on.
+void takeSignals() {
+  if (gSignal == 0) {
+    const timespec now{0, 0};
+    ppoll(nullptr, 0, &now, &gWaitMask);
+  }
+  if (gSignal != 0) {
+    const int signalNumber = gSignal;
+    gSignal = 0;
+    throwStop(signalNumber);
+  }
+}
+
 class PosixTerminal final : public BufferedTerminal {
  public:
   PosixTerminal();
@@ -250,7 +283,6 @@ class PosixTerminal final : public BufferedTerminal {
   void writePagerPrompt(bool show) override;
   bool clearWindow() override;
 
-  void takeSignals();
   void waitWritable();
 
   bool keyboardIsTerminal_;
@@ -259,7 +291,6 @@ class PosixTerminal final : public BufferedTerminal {
   bool screenNeverBlocks_;
   bool sigpipeCaught_ = false;
   CharsetConverter converter_;
-  sigset_t waitMask_{};  // the mask the program started with: signals come in only here
 };
 
 // Member initialisers run in order, the descriptors seen to first.
@@ -300,7 +331,7 @@ PosixTerminal::PosixTerminal()
   sigaddset(&handled, SIGTSTP);
   sigaddset(&handled, SIGCONT);
   sigaddset(&handled, SIGWINCH);
-  sigprocmask(SIG_BLOCK, &handled, &waitMask_);
+  sigprocmask(SIG_BLOCK, &handled, &gWaitMask);
   for (const int signalNumber : ends) {
     if (take(signalNumber, onEndSignal)) {
       sigpipeCaught_ = sigpipeCaught_ || signalNumber == SIGPIPE;
@@ -369,19 +400,6 @@ void PosixTerminal::writeErrorBytes(std::string_view bytes) {
   }
 }
 
-// Pending signals come in; one that ends the run is acted on.
-void PosixTerminal::takeSignals() {
-  if (gSignal == 0) {
-    const timespec now{0, 0};
-    ppoll(nullptr, 0, &now, &waitMask_);
-  }
-  if (gSignal != 0) {
-    const int signalNumber = gSignal;
-    gSignal = 0;
-    throwStop(signalNumber);
-  }
-}
-
 void PosixTerminal::afterFlush() {
   takeSignals();
 }
@@ -393,7 +411,7 @@ void PosixTerminal::waitWritable() {
       takeSignals();
     }
     pollfd screen{STDOUT_FILENO, POLLOUT, 0};
-    const int ready = ppoll(&screen, 1, nullptr, &waitMask_);
+    const int ready = ppoll(&screen, 1, nullptr, &gWaitMask);
     if (ready > 0 || (ready < 0 && errno != EINTR)) {
       return;  // writable, or an error the write will report
     }
@@ -442,7 +460,7 @@ int PosixTerminal::readInput(std::string& keys, int waitMs) {
       return kResumed;
     }
     pollfd keyboard{STDIN_FILENO, POLLIN, 0};
-    const int ready = ppoll(&keyboard, 1, waitMs < 0 ? nullptr : &wait, &waitMask_);
+    const int ready = ppoll(&keyboard, 1, waitMs < 0 ? nullptr : &wait, &gWaitMask);
     if (ready < 0 && errno == EINTR) {
       continue;
     }
@@ -501,6 +519,29 @@ void PosixTerminal::writePagerPrompt(bool show) {
 }
 
 }  // namespace
+
+bool posix::waitFor(int fd, short events, int waitMs) {
+  const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
+  for (;;) {
+    takeSignals();
+    pollfd file{fd, events, 0};
+    const int ready = ppoll(&file, 1, waitMs < 0 ? nullptr : &wait, &gWaitMask);
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    takeSignals();
+    return ready != 0;  // an error of the descriptor is the next call's to report
+  }
+}
+
+void posix::dropBrokenPipeSignal() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  const timespec now{0, 0};
+  while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+  }
+}
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
   return std::make_unique<PosixTerminal>();

@@ -12,6 +12,7 @@
 #include "console/run_time_error.h"
 #include "console/terminal/buffered_terminal.h"
 #include "console/terminal/platform_terminal.h"
+#include "console/terminal/posix_waits.h"
 
 namespace meldrok {
 namespace {
@@ -87,6 +88,13 @@ class WebTerminal final : public BufferedTerminal {
 };
 
 }  // namespace
+
+// The page's reports are files in memory: nothing to wait for.
+bool posix::waitFor(int /*fd*/, short /*events*/, int /*waitMs*/) {
+  return true;
+}
+
+void posix::dropBrokenPipeSignal() {}
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
   return std::make_unique<WebTerminal>();
