@@ -283,7 +283,6 @@ class PosixTerminal final : public BufferedTerminal {
   void writePagerPrompt(bool show) override;
   bool clearWindow() override;
 
-  void waitWritable();
 
   bool keyboardIsTerminal_;
   bool screenIsTerminal_;
@@ -404,24 +403,10 @@ void PosixTerminal::afterFlush() {
   takeSignals();
 }
 
-// Room to write, or a signal: whichever comes first.
-void PosixTerminal::waitWritable() {
-  for (;;) {
-    if (gSignal != 0) {
-      takeSignals();
-    }
-    pollfd screen{STDOUT_FILENO, POLLOUT, 0};
-    const int ready = ppoll(&screen, 1, nullptr, &gWaitMask);
-    if (ready > 0 || (ready < 0 && errno != EINTR)) {
-      return;  // writable, or an error the write will report
-    }
-  }
-}
-
 void PosixTerminal::writeBytes(std::string_view bytes) {
   while (!bytes.empty()) {
     if (!screenNeverBlocks_) {
-      waitWritable();
+      posix::waitFor(STDOUT_FILENO, POLLOUT, -1);  // room to write, or a signal
     }
     const std::size_t size =
         screenNeverBlocks_ ? bytes.size() : std::min(bytes.size(), kWriteChunk);
