@@ -6,20 +6,13 @@
 
 #include "app/arguments.h"
 #include "app/program.h"
-#include "app/report.h"
 #include "console/terminal/platform_terminal.h"
 #include "console/terminal/quoted_name.h"
+#include "report/report.h"
 
 namespace {
 
 using namespace meldrok;
-
-#ifdef __EMSCRIPTEN__
-// A web page always records the session, to offer both reports to save.
-constexpr bool kWebPage = true;
-#else
-constexpr bool kWebPage = false;
-#endif
 
 // The reports of a run, each taking down the same session.
 class Reports final : public SessionRecorder {
@@ -28,8 +21,8 @@ class Reports final : public SessionRecorder {
   // it cannot be made.
   bool add(const std::string& name, const TitleBlock& title, Terminal& terminal,
            std::string& problem) {
-    auto report = std::make_unique<Report>();
-    if (!report->open(name, title, terminal, problem)) {
+    std::unique_ptr<Report> report = Report::open(name, title, terminal, problem);
+    if (!report) {
       problem = "meldrok: не удается создать отчет " + quotedName(terminal.keysAsUtf8(name)) +
                 ": " + problem;
       return false;
@@ -93,14 +86,12 @@ int main(int argc, char* argv[]) {
       readArguments(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   const std::unique_ptr<Terminal> terminal = openPlatformTerminal();
   Reports reports;
+  const ReportPlan plan = platformReports(invocation.report);
   if (invocation.request == Request::dialogue) {
     const TitleBlock title{terminal->keysAsUtf8(invocation.object),
                            terminal->keysAsUtf8(invocation.author),
                            terminal->keysAsUtf8(invocation.checker)};
-    const std::vector<std::string> names =
-        kWebPage ? std::vector<std::string>{"/meldrok.html", "/meldrok.txt"}
-                 : std::vector<std::string>{invocation.report};
-    for (const std::string& name : names) {
+    for (const std::string& name : plan.names) {
       std::string problem;
       bool added = true;
       // A pipe's reader is waited for, and a signal may end that wait.
@@ -148,7 +139,7 @@ int main(int argc, char* argv[]) {
         terminal->removeIfCrashed("");
         if (written.status != 0) {
           ending = written;
-        } else if (!kWebPage && reports.written()) {
+        } else if (plan.announced && reports.written()) {
           console.writeError("meldrok: отчет записан: " +
                              quotedName(terminal->keysAsUtf8(invocation.report)));
         }

@@ -42,10 +42,10 @@ void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState&
   console.pause();
   console.clearScreen();
   askDesignLoads(loads, console);
+  log.dialogueEnded = true;
   if (loads.continueFlag == 0) {
     return;
   }
-  log.dialogueCompleted = true;
   fillCatalogue(catalogue);
   if (loads.method >= 1 && loads.method <= 3) {
     selectProfileByMoment(loads, catalogue, selection, log, console);

@@ -16,14 +16,6 @@ namespace meldrok {
 void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState& selection,
                 CalculationLog& log, Console& console);
 
-// How a run ended: its exit status, and for an early end the signal or the
-// run-time error message.
-struct RunEnding {
-  int status = 0;
-  int signalNumber = 0;
-  std::string message;
-};
-
 // The one report of a run that ended early: the run-time error message on
 // standard error, or "^C" on the screen for Ctrl+C (a signal ends silently).
 void reportEnd(const RunTimeError& error, Console& console);

@@ -33,8 +33,10 @@ struct CheckedProfile {
 struct CalculationLog {
   static constexpr std::size_t kMostProfiles = 2 + kMaxSections;
 
-  bool dialogueCompleted = false;  // the loads were accepted; the methods ran
-  bool closingScreen = false;      // the run reached its last screen
+  // The dialogue came to its end, with every load accepted or left at a
+  // repeat question (DesignLoads::continueFlag tells which).
+  bool dialogueEnded = false;
+  bool closingScreen = false;  // the run reached its last screen
   std::size_t profileCount = 0;
   std::array<CheckedProfile, kMostProfiles> profiles{};
 

@@ -1,6 +1,8 @@
 #include "checks/moment.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "checks/method_screens.h"
 #include "checks/stresses.h"
@@ -32,7 +34,14 @@ void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& cat
     } while (!(catalogue.row(row).Wy > requiredWy));
     takeProfile(selection, catalogue, row, 1);
   } else {
-    takeProfile(selection, catalogue, catalogue.profileCount, trunc(requiredWy / largestWy) + 1);
+    // Past 2^53 beams one more can be lost in rounding: the count steps on
+    // through the doubles until the stress the screen shows is below the
+    // limit, as one beam more always brings it there.
+    Real beamCount = trunc(requiredWy / largestWy) + 1;
+    while (!(maxNormalStress(loads.Mmax, largestWy, beamCount) < allowableStress)) {
+      beamCount = std::nextafter(beamCount.value(), std::numeric_limits<double>::infinity());
+    }
+    takeProfile(selection, catalogue, catalogue.profileCount, beamCount);
   }
   log.recordAnnouncement(selection.profileIndex, selection.beamCount);
   announceProfile(ListingForm::firstChoice, catalogue, selection, console);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "checks/beam_count_search.h"
 #include "checks/method_screens.h"
+#include "checks/reselection.h"
 #include "checks/stresses.h"
 
 namespace meldrok {
@@ -54,24 +54,22 @@ JunctionStress<> printSectionLines(int i, Real M, Real Q, const SelectionState& 
 
 // The silent search for a row and beam count that carry section i and still
 // pass the bending, the shear and the earlier sections' checks; takes them as
-// the choice, updates Sy1 and gives that row's stresses.
-JunctionStress<> reselectProfileForSection(const DesignLoads& loads, int i,
-                                           const ProfileCatalogue& catalogue,
-                                           SelectionState& selection, Real& Sy1) {
+// the choice and updates Sy1.
+Reselection reselectProfileForSection(const DesignLoads& loads, int i,
+                                      const ProfileCatalogue& catalogue, SelectionState& selection,
+                                      Real& Sy1) {
   const Real M = loads.sectionM(i);
   const Real Q = loads.sectionQ(i);
-  const BeamChoice choice = searchBeamCount(
-      selection.beamCount, {[&](int row, Real beamCount) {
-                              return junctionStressOf(M, Q, catalogue.row(row), beamCount).Sp;
-                            },
-                            [&](int row, Real beamCount) {
-                              return passesChecksBefore(loads, catalogue.row(row), beamCount, true,
-                                                        i - 1);
-                            }});
-  takeProfile(selection, catalogue, choice.row, choice.beamCount);
-  const BeamProfile& p = catalogue.row(choice.row);
+  const Reselection reselection = reselect(
+      selection.beamCount,
+      [&](int row, Real beamCount) {
+        return junctionStressOf(M, Q, catalogue.row(row), beamCount).Sp;
+      },
+      loads, catalogue, true, i - 1);
+  takeProfile(selection, catalogue, reselection.choice.row, reselection.choice.beamCount);
+  const BeamProfile& p = catalogue.row(reselection.choice.row);
   Sy1 = flangeStaticMoment(p.b, p.h, p.t);
-  return junctionStressOf(M, Q, p, choice.beamCount);
+  return reselection;
 }
 
 }  // namespace
@@ -95,10 +93,12 @@ void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue&
           " МПа > 160 МПа.\n\nУсловие прочности не выполнено. Подбираем новый двутавр.\n\n");
       pressEnter(console);
       console.clearScreen();
-      stress = reselectProfileForSection(loads, i, catalogue, selection, Sy1);
+      const Reselection reselection =
+          reselectProfileForSection(loads, i, catalogue, selection, Sy1);
+      stress = junctionStressOf(M, Q, catalogue.row(selection.profileIndex), selection.beamCount);
       log.recordAnnouncement(selection.profileIndex, selection.beamCount);
       log.recordSection(i, stress.S3, stress.t3, stress.Sp);
-      showReselection(catalogue, selection, console);
+      showReselection(loads, catalogue, selection, reselection, console);
     }
     console.print("\nРасчетное напряжение по третьей теории прочности:\n\n");
     printDesignStress(stress, console);

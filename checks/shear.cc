@@ -1,7 +1,7 @@
 #include "checks/shear.h"
 
-#include "checks/beam_count_search.h"
 #include "checks/method_screens.h"
+#include "checks/reselection.h"
 
 namespace meldrok {
 namespace {
@@ -33,20 +33,17 @@ void printShearCheck(bool passed, const DesignLoads& loads, const SelectionState
 
 }  // namespace
 
-ShearStress<> reselectProfileForShear(const DesignLoads& loads, const ProfileCatalogue& catalogue,
-                                      SelectionState& selection) {
-  const auto stressOf = [&](int row, Real beamCount) {
-    const BeamProfile& profile = catalogue.row(row);
-    return shearStressAtAxis(loads.Qmax, profile.Sy0, profile.bz, profile.Iy, beamCount);
-  };
-  const BeamChoice choice =
-      searchBeamCount(selection.beamCount,
-                      {[&](int row, Real beamCount) { return stressOf(row, beamCount).Sp; },
-                       [&](int row, Real beamCount) {
-                         return passesChecksBefore(loads, catalogue.row(row), beamCount, false, 0);
-                       }});
-  takeProfile(selection, catalogue, choice.row, choice.beamCount);
-  return stressOf(choice.row, choice.beamCount);
+Reselection reselectProfileForShear(const DesignLoads& loads, const ProfileCatalogue& catalogue,
+                                    SelectionState& selection) {
+  const Reselection reselection = reselect(
+      selection.beamCount,
+      [&](int row, Real beamCount) {
+        const BeamProfile& profile = catalogue.row(row);
+        return shearStressAtAxis(loads.Qmax, profile.Sy0, profile.bz, profile.Iy, beamCount).Sp;
+      },
+      loads, catalogue, false, 0);
+  takeProfile(selection, catalogue, reselection.choice.row, reselection.choice.beamCount);
+  return reselection;
 }
 
 void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogue,
@@ -63,10 +60,12 @@ void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogu
         "Необходимо подобрать новый двутавр.\n\n");
     pressEnter(console);
     console.clearScreen();
-    stress = reselectProfileForShear(loads, catalogue, selection);
+    const Reselection reselection = reselectProfileForShear(loads, catalogue, selection);
+    stress = shearStressAtAxis(loads.Qmax, selection.Sy0, selection.bz, selection.Iy,
+                               selection.beamCount);
     log.recordAnnouncement(selection.profileIndex, selection.beamCount);
     log.recordShear(stress.t2, stress.Sp);
-    showReselection(catalogue, selection, console);
+    showReselection(loads, catalogue, selection, reselection, console);
   }
   printShearCheck(true, loads, selection, stress, console);
   console.print(" МПа < 160 МПа.\n\nУсловие прочности выполнено.\n\n");

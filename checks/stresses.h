@@ -113,11 +113,28 @@ JunctionStress<Number> junctionStressOf(Number M, Number Q, const BeamProfile& p
   return stress;
 }
 
-// Whether a catalogue row carrying the loads on `beamCount` beams passes
-// the checks a calculation ran before one of its re-selections: bending at
-// point 1; after the shear check (`shear`), shear at point 2; and sections
-// 1 to `sections` at point 3. Worked out without ending the run.
-bool passesChecksBefore(const DesignLoads& loads, const BeamProfile& p, Real beamCount, bool shear,
-                        int sections);
+// The first check that a catalogue row carrying the loads on `beamCount`
+// beams fails of those a calculation ran before one of its re-selections,
+// in their order: bending at point 1 (strictly below the limit, as the
+// first choice's count always is); after the shear check (`shear`), shear
+// at point 2; and sections 1 to `sections` at point 3. Worked out without
+// ending the run, with the values of that check.
+struct FailedCheck {
+  enum class Kind { none, bending, shear, section } kind = Kind::none;
+  int section = 0;   // for a section: j
+  TrialReal Smax;    // bending
+  TrialReal t2;      // shear
+  TrialReal S3, t3;  // a section
+  TrialReal Sp;      // shear and a section
+};
+
+FailedCheck firstFailedCheckBefore(const DesignLoads& loads, const BeamProfile& p, Real beamCount,
+                                   bool shear, int sections);
+
+inline bool passesChecksBefore(const DesignLoads& loads, const BeamProfile& p, Real beamCount,
+                               bool shear, int sections) {
+  return firstFailedCheckBefore(loads, p, beamCount, shear, sections).kind ==
+         FailedCheck::Kind::none;
+}
 
 }  // namespace meldrok

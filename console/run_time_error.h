@@ -45,4 +45,12 @@ class RunTimeError {
   std::uint16_t offset_ = 0;
 };
 
+// How a run ended: its exit status, and for an early end the signal or the
+// run-time error message.
+struct RunEnding {
+  int status = 0;
+  int signalNumber = 0;
+  std::string message;
+};
+
 }  // namespace meldrok

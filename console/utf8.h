@@ -46,6 +46,25 @@ constexpr bool secondByteFits(unsigned char lead, unsigned char second) {
   }
 }
 
+// Bytes of the valid character at the start of `text` (not empty), or 0
+// where none begins there.
+constexpr std::size_t validLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t bytes = length(lead);
+  if (bytes == 0 || bytes > text.size()) {
+    return 0;
+  }
+  if (bytes > 1 && !secondByteFits(lead, static_cast<unsigned char>(text[1]))) {
+    return 0;
+  }
+  for (std::size_t i = 2; i < bytes; ++i) {
+    if (!isContinuation(static_cast<unsigned char>(text[i]))) {
+      return 0;
+    }
+  }
+  return bytes;
+}
+
 // Characters in a text: every byte that does not continue one.
 constexpr std::size_t characters(std::string_view text) {
   std::size_t count = 0;

@@ -22,5 +22,7 @@ def run(program, keys, *arguments):
 def make_report(program, folder, name, keys, *options):
     """Runs the session of `keys` with `--report NAME.html` and `options`; the
     page's path and the run."""
+    if isinstance(name, bytes):
+        name = name.decode()
     path = os.path.join(folder, name + ".html")
     return path, run(program, keys, "--report", path, *options)

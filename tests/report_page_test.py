@@ -65,11 +65,16 @@ def expected_screens(transcript):
 def expected_labels(transcript):
     """What the screens computed with each profile announced, in order, as the
     drawings label it."""
-    profiles, section = [], None
+    profiles, section, passed_over = [], None, False
     value = lambda line: re.search(r"= *(-?[\d.]+) МПа", line[line.rfind("="):]).group(1)
     for line in transcript.replace("\f", "\n").split("\n"):
-        if "Подобран двутавр N=" in line or line.startswith("Выбираем"):
+        if "не выполнено условие прочности" in line:
+            passed_over = True  # a candidate passed over: not a profile announced
+        elif "Подобран двутавр N=" in line or line.startswith("Выбираем"):
             profiles.append([])
+            passed_over = False
+        elif passed_over:
+            pass
         elif line.startswith("Smax="):
             profiles[-1].append("Smax = %s МПа" % value(line))
         elif line.startswith("t2="):
@@ -96,6 +101,7 @@ def text_of(element):
 def report(name, keys, *options):
     piped = run(PROGRAM, keys)
     path, reported = make_report(PROGRAM, WORK, name, keys, *options)
+    name = name.decode() if isinstance(name, bytes) else name
     check(reported.stdout == piped.stdout, name + ": the screen changed with --report")
     check(reported.returncode == piped.returncode, name + ": another status with --report")
     check(reported.stderr.decode().endswith("meldrok: отчет записан: '%s'\n" % path),
@@ -146,19 +152,48 @@ def check_order(name, body):
 
 def check_protocol(name, body, transcript):
     blocks = [text_of(pre) for pre in body.iter(X + "pre")]
-    want = expected_screens(transcript)
+    # What XML cannot hold stands as U+FFFD.
+    want = [re.sub("[\x00-\x08\x0b-\x1f\ufffe\uffff]", "\ufffd", screen)
+            for screen in expected_screens(transcript)]
     check(blocks == want, name + ": the protocol differs from the transcript's screens:\n%r\n%r"
           % (blocks[:2], want[:2]))
 
 
+def check_scale(name, svg, axis_value_name):
+    """Each marker on its diagram's scale: the px per МПа of the shape."""
+    polygon = svg.find(S + "polygon")
+    texts = [text_of(t) for t in svg.iter(S + "text")]
+    axis = [t for t in texts if t.startswith(axis_value_name + " = ")]
+    if polygon is None or not axis:
+        return
+    points = [tuple(map(float, p.split(","))) for p in polygon.get("points").split()]
+    x0 = points[0][0]
+    span = max(x for x, _ in points) - x0
+    per = span / float(re.search(r"= (-?[\d.]+)", axis[0]).group(1))
+    dot = None
+    for element in svg.iter():
+        if element.tag == S + "circle":
+            dot = float(element.get("cx"))
+        elif element.tag == S + "text" and dot is not None:
+            found = re.search(r"(S3|t3) = (-?[\d.]+) МПа", text_of(element))
+            if found:
+                want = x0 + float(found.group(2)) * per
+                check(abs(dot - want) <= 0.06 * per + 0.11,
+                      "%s: %r drawn at %.1f, the shape's scale puts it at %.1f"
+                      % (name, text_of(element), dot, want))
+                dot = None
+
+
 def check_drawings(name, body, transcript):
+    # A run that ended early may have values past the range: no diagram.
+    shear_given = "Введите максимальную поперечную силу" in transcript and "ВСЕ!!!" in transcript
     figures = list(body.iter(X + "figure"))
     labels = expected_labels(transcript)
     check(len(figures) == len(labels), name + ": %d figures for %d profiles announced"
           % (len(figures), len(labels)))
     for figure, want in zip(figures, labels):
         caption = text_of(figure.find(X + "figcaption"))
-        designation = re.search(r"двутавр N (\d+a?)", caption).group(1)
+        designation = re.search(r"двутавр № (\d+a?)", caption).group(1)
         h, b, bz, t = CATALOGUE[designation]
         section = figure.find(".//" + S + "svg[@class='section']")
         rects = {}
@@ -182,8 +217,24 @@ def check_drawings(name, body, transcript):
         got = [text_of(t) for kind in ("normal-stress", "shear-stress")
                for svg in figure.iter(S + "svg") if svg.get("class") == kind
                for t in svg.iter(S + "text") if text_of(t) not in ("S", "t", "0")]
-        check(sorted(got) == sorted(want), "%s: the drawing says %r, the screens %r"
-              % (name, got, want))
+        # The screens' values, and those the screens did not compute for
+        # this profile: Smax, and with a shear force t2 and its Sp.
+        extra = list(got)
+        for label in want:
+            check(label in extra, "%s: the drawing says %r, the screens %r" % (name, got, want))
+            if label in extra:
+                extra.remove(label)
+        names = sorted(label.split(" = ")[0] for label in extra)
+        check(all(n in ("Smax", "t2", "Sp") for n in names) and len(set(names)) == len(names),
+              "%s: values no screen computed %r" % (name, extra))
+        check(any(label.startswith("Smax = ") for label in got), name + ": a figure without Smax")
+        if shear_given:
+            check(any(label.startswith("t2 = ") for label in got), name + ": a figure without t2")
+        for svg in figure.iter(S + "svg"):
+            if svg.get("class") == "normal-stress":
+                check_scale(name, svg, "Smax")
+            elif svg.get("class") == "shear-stress":
+                check_scale(name, svg, "t2")
         for svg in figure.iter(S + "svg"):
             for t in svg.iter(S + "text"):
                 value = re.search(r"= (-?[\d.]+) МПа", text_of(t))
@@ -204,6 +255,7 @@ def result_rows(body):
 
 def document(name, keys, *options):
     body, transcript = report(name, keys, *options)
+    name = name.decode() if isinstance(name, bytes) else name
     check_order(name, body)
     check_protocol(name, body, transcript)
     figures = check_drawings(name, body, transcript)
@@ -219,7 +271,7 @@ check(re.fullmatch(r"\d{4}-\d{2}-\d{2} \d{2}:\d{2}", fields["Дата и вре�
 check(fields["Объект"] is None and fields["Разработал"] is None and fields["Проверил"] is None,
       "method1: fields to fill in by hand %r" % fields)
 check(text_of(body.find(".//" + X + "p[@class='state']")) == "Расчет выполнен.", "method1: state")
-check(text_of(body.find(".//" + X + "p[@class='choice']")) == "Окончательный выбор: двутавр N 36.",
+check(text_of(body.find(".//" + X + "p[@class='choice']")) == "Окончательный выбор: двутавр № 36.",
       "method1: the choice")
 rows = result_rows(body)
 check([r[1][0] for r in rows] == ["Изгиб, точка 1"], "method1: checks %r" % (rows,))
@@ -236,12 +288,21 @@ check(fields["Объект"] == "Склад <2> & навес" and fields["Раз
       and fields["Проверил"] == "Петров П. П.", "filled: %r" % fields)
 signed = [text_of(tr) for tr in body.find(".//" + X + "table[@class='signatures']")]
 check("Иванов И. И." in signed[0] and "Петров П. П." in signed[1], "filled: signatures %r" % signed)
+# The tab names the object; a text report has the title block at its head.
+check(text_of(ET.parse(os.path.join(WORK, "filled.html")).getroot().find(X + "head/" + X + "title"))
+      == "MELDROK 1.0: Склад <2> & навес", "filled: <title>")
+text_path = os.path.join(WORK, "filled.txt")
+texted = run(PROGRAM, "\n1\n100\n\n\n\n", "--report", text_path, "--object", "Склад",
+             "--checker=Петров")
+with open(text_path, encoding="utf-8") as f:
+    check(f.read() == "Объект: Склад\nПроверил: Петров\n\n" + texted.stdout.decode(),
+          "filled.txt: the head and the transcript")
 
 # Re-selections, several beams, sections: the drawings' values are the screens'.
 body, _, figures = document("method2", "\n2\n100\n1000\n\n\n\n\n\n\n\n")
 check(len(figures) == 2, "method2: a first choice and a re-selection")
 check(text_of(body.find(".//" + X + "p[@class='choice']")) ==
-      "Окончательный выбор: 3 × двутавр N 50.", "method2: the choice")
+      "Окончательный выбор: 3 × двутавр № 50.", "method2: the choice")
 rows = result_rows(body)
 check(rows[1][1][1] == "t2 = Qmax·Sy0/(n·bz·Iy)·10² = 1000.0·919.0/(3·10.0·39727)·10² = 77.1 МПа"
       "Sp = √(4·t2²) = √(4·77.1²) = 154.2 МПа", "method2: the shear row %r" % (rows[1],))
@@ -274,6 +335,65 @@ for name, keys, reason in (
     check(body.find(".//" + X + "table[@class='checks']") is None, name + ": a result table")
 body, _, figures = document("interrupted-after-choice", "\n2\n1\n1e38\n" + "\n" * 20)
 check(len(figures) == 1, "interrupted-after-choice: the profile announced is drawn")
+
+# A run that computed nothing, and loads the dialogue rejected: said as such.
+body, _, figures = document("no-method", "\n4\n2\n\n")
+check(text_of(body.find(".//" + X + "header/" + X + "p")) ==
+      "Расчет не выполнялся: способ не выбран.", "no-method: the state")
+check(body.find(".//" + X + "table[@class='loads']") is None and not figures,
+      "no-method: loads or figures of a run that asked for none")
+check(any("4 (не принято)" in text_of(p) for p in body.iter(X + "p")),
+      "no-method: the rejected method not marked")
+
+
+def loads_rows(body):
+    table = body.find(".//" + X + "table[@class='loads']")
+    return [[text_of(cell) for cell in tr] for tr in table.iter(X + "tr")]
+
+
+for name, keys, rows in (
+        ("method1", "\n1\n100\n\n\n\n", [["Нагрузка", "M, кН·м"], ["Максимальная", "100"]]),
+        ("section-rejected-then-2", "\n3\n10\n10\n2\n20\n2\n" + "\n" * 20,
+         [["Нагрузка", "M, кН·м", "Q, кН"], ["Максимальная", "10", "10"],
+          ["Сечение 1", "20 (не принято)", "—"]]),
+        ("shear-rejected-left", "\n3\n100\n100\n2\n50\n50\n60\n500\n0\n",
+         [["Нагрузка", "M, кН·м", "Q, кН"], ["Максимальная", "100", "100"],
+          ["Сечение 1", "50", "50"], ["Сечение 2", "60", "500 (не принято)"]])):
+    body, _, _ = document(name, keys)
+    check(loads_rows(body) == rows, name + ": loads %r" % loads_rows(body))
+    if "не принято" in str(rows):
+        check(body.find(".//" + X + "td[@class='number rejected']") is not None,
+              name + ": the rejected value not marked")
+
+# The design basis: the standard the table is, and what is not checked.
+basis = text_of(body.find(".//" + X + "ul[@class='basis']"))
+check("ГОСТ 8239-72" in basis and "Не проверяются" in basis and "прогибы" in basis,
+      "basis: %r" % basis)
+
+# Any text becomes well-formed XML: control characters, invalid UTF-8, U+FFFE.
+body, _, _ = document(b"bytes", "\n1\n100\ufffe\x01\n\n\n\n", b"--object=a\x01b",
+                      b"--author=x\xffy")
+fields = title_block(body)
+check(fields["Объект"] == "a\ufffdb" and fields["Разработал"] == "x\ufffdy",
+      "bytes: title fields %r" % fields)
+
+# The re-selection's bending test is strict: 5 beams at exactly 160 МПа are
+# passed over, and the screen says why.
+body, transcript, _ = document("strict-bending", "\n2\n1628\n2000\n" + "\n" * 10)
+check(text_of(body.find(".//" + X + "p[@class='choice']")) ==
+      "Окончательный выбор: 6 × двутавр № 55.", "strict-bending: the choice")
+check("Для  5 двутавров N 55 не выполнено условие прочности в точке 1:\n"
+      "Smax=1628.0*10^3/ 2035*10^-6/  5 = 160.0 МПа\n\nВыбираем  6 двутавра N 55" in transcript,
+      "strict-bending: the lines of the candidate passed over")
+# Past 2^53 beams the count steps on until the screen's Smax is below 160.
+body, _, _ = document("past-2-53", "\n1\n3.6901691454039286e18\n" + "\n" * 5)
+check([r[0] for r in result_rows(body)] == ["passes"], "past-2-53: %r" % (result_rows(body),))
+
+# t is in mm wherever it is written.
+body, _, _ = document("units", "\n3\n20\n10\n1\n20\n10\n" + "\n" * 10)
+s3 = [r[1][1] for r in result_rows(body) if r[1][0] == "Сечение 1, точка 3"]
+check(s3 and s3[0].startswith("S3 = M·(h/2 − t/10)/Iy·10³ = 20.0·(18/2 − 8.1/10)/1290·10³"),
+      "units: %r" % s3)
 
 print("report pages: %d failures" % check.failures)
 sys.exit(1 if check.failures else 0)

@@ -669,7 +669,7 @@ TEST_F(ReportFolder, EndlessEmptyAnswersCostNoMemory) {
   const std::string page = readFile(file.string());
   EXPECT_LT(page.size(), 200000U);
   EXPECT_NE(page.find("Дальше не показано строк экрана: "), std::string::npos);
-  EXPECT_NE(page.find("двутавр N 36"), std::string::npos);  // the drawings and the result
+  EXPECT_NE(page.find("двутавр № 36"), std::string::npos);  // the drawings and the result
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "console/terminal/terminal.h"
 
@@ -9,5 +11,13 @@ namespace meldrok {
 // The terminal of the platform the program was built for (standard input
 // and output of the process); the one place main learns which it is.
 std::unique_ptr<Terminal> openPlatformTerminal();
+
+// The reports a run makes: the one the command line names (`requested`,
+// empty for none), or a web page's own two, which it offers to save.
+struct ReportPlan {
+  std::vector<std::string> names;
+  bool announced = true;  // "отчет записан" on standard error
+};
+ReportPlan platformReports(const std::string& requested);
 
 }  // namespace meldrok

@@ -283,7 +283,6 @@ class PosixTerminal final : public BufferedTerminal {
   void writePagerPrompt(bool show) override;
   bool clearWindow() override;
 
-
   bool keyboardIsTerminal_;
   bool screenIsTerminal_;
   bool escapes_;
@@ -526,6 +525,10 @@ void posix::dropBrokenPipeSignal() {
   const timespec now{0, 0};
   while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
   }
+}
+
+ReportPlan platformReports(const std::string& requested) {
+  return {requested.empty() ? std::vector<std::string>{} : std::vector<std::string>{requested}};
 }
 
 std::unique_ptr<Terminal> openPlatformTerminal() {

@@ -15,30 +15,12 @@ void octal(unsigned char byte, std::string& out) {
   out.append(digits.data(), digits.size());
 }
 
-// Bytes of a valid character at the start of `text`, or 0.
-std::size_t validCharacter(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = utf8::length(lead);
-  if (length == 0 || length > text.size()) {
-    return 0;
-  }
-  if (length > 1 && !utf8::secondByteFits(lead, static_cast<unsigned char>(text[1]))) {
-    return 0;
-  }
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!utf8::isContinuation(static_cast<unsigned char>(text[i]))) {
-      return 0;
-    }
-  }
-  return length;
-}
-
 }  // namespace
 
 std::string quotedName(std::string_view utf8) {
   std::string out = "'";
   while (!utf8.empty()) {
-    const std::size_t length = validCharacter(utf8);
+    const std::size_t length = utf8::validLength(utf8);
     const auto byte = static_cast<unsigned char>(utf8[0]);
     // C1 controls are U+0080..U+009F: 0xC2 0x80..0x9F.
     const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(utf8[1]) < 0xA0;

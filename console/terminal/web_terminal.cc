@@ -96,6 +96,11 @@ bool posix::waitFor(int /*fd*/, short /*events*/, int /*waitMs*/) {
 
 void posix::dropBrokenPipeSignal() {}
 
+// A page always records the session, to offer both reports to save.
+ReportPlan platformReports(const std::string& /*requested*/) {
+  return {{"/meldrok.html", "/meldrok.txt"}, false};
+}
+
 std::unique_ptr<Terminal> openPlatformTerminal() {
   return std::make_unique<WebTerminal>();
 }

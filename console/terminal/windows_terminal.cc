@@ -394,6 +394,10 @@ void WindowsTerminal::writeErrorBytes(std::string_view bytes) {
 
 }  // namespace
 
+ReportPlan platformReports(const std::string& requested) {
+  return {requested.empty() ? std::vector<std::string>{} : std::vector<std::string>{requested}};
+}
+
 std::unique_ptr<Terminal> openPlatformTerminal() {
   return std::make_unique<WindowsTerminal>();
 }

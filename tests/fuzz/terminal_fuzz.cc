@@ -10,13 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "app/program.h"
-#include "app/report.h"
 #include "console/terminal/buffered_terminal.h"
 #include "console/terminal/charset.h"
+#include "report/report.h"
 
 namespace {
 
@@ -99,12 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedTerminal terminal(std::string(reinterpret_cast<const char*>(data + 1), size - 1),
                           (choice & 1U) != 0, (choice & 2U) != 0,
                           5 + static_cast<int>(choice >> 4U), (choice & 8U) != 0 ? 40 : 80);
-  Report report;
   std::string problem;
   const std::string name =
       "/tmp/meldrok-fuzz-" + std::to_string(getpid()) + ((choice & 4U) != 0 ? ".html" : ".txt");
-  require(report.open(name, {"Объект & <b>", "", "Автор"}, terminal, problem));
-  Console console(terminal, &report);
+  const std::unique_ptr<Report> report =
+      Report::open(name, {"Объект & <b>", "", "Автор"}, terminal, problem);
+  require(report != nullptr);
+  Console console(terminal, report.get());
   DesignLoads loads;
   ProfileCatalogue catalogue;
   SelectionState selection;
@@ -114,6 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(ending.status == 0 || ending.status == kInvalidNumber ||
           ending.status == kDivisionByZero || ending.status == kFloatOverflow ||
           ending.status == kInvalidFloatOperation);
-  require(runReported(console, [&] { report.finish(loads, catalogue, log, ending); }).status == 0);
+  require(runReported(console, [&] { report->finish(loads, catalogue, log, ending); }).status == 0);
   return 0;
 }

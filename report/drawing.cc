@@ -1,4 +1,4 @@
-#include "app/drawing.h"
+#include "report/drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/stresses.h"
 #include "console/number_format.h"
 
 namespace meldrok {
@@ -218,19 +219,16 @@ void drawAxes(Svg& svg, double x, std::string_view name, double left, double rig
 // point 3.
 void drawNormalStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfile& c) {
   const Levels level = levelsOf(p);
-  const double outerOverJunction = p.h.value() / 2 / (p.h.value() / 2 - p.t.value() / 10);
-  double outer = c.bending ? c.Smax.value() : 0;
-  for (std::size_t i = 0; i < c.sectionCount && !c.bending; ++i) {
-    outer = std::max(outer, c.sections.at(i).S3.value() * outerOverJunction);
-  }
+  // The shape is Smax's, and every value sits on its scale.
+  const double outer = c.Smax.value();
+  const double perMegapascal = outer > 0 ? kSpan / outer : 0;
   const double x = 16 + kSpan;
   std::vector<Label> labels;
-  if (c.bending) {
-    labels.push_back({x + kSpan, kTop, megapascals("Smax", c.Smax), c.Smax > allowableStress});
-  }
+  labels.push_back(
+      {x + outer * perMegapascal, kTop, megapascals("Smax", c.Smax), c.Smax > allowableStress});
   for (std::size_t i = 0; i < c.sectionCount; ++i) {
     const SectionStress& s = c.sections.at(i);
-    const double dotX = outer > 0 ? x + kSpan * s.S3.value() / outer * outerOverJunction : x;
+    const double dotX = x + s.S3.value() * perMegapascal;
     labels.push_back({dotX, level.flange,
                       "сеч. " + std::to_string(s.section) + ": " + megapascals("S3", s.S3),
                       s.S3 > allowableStress, true});
@@ -276,21 +274,18 @@ void drawShearStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfil
   const Levels level = levelsOf(p);
   const double inner = p.h.value() / 2 - p.t.value() / 10;
   const double top = shearShape(0, p);
-  const double junction = shearShape(inner * (1 - 1e-12), p);
-  double axisValue = c.shear ? c.t2.value() : 0;
-  for (std::size_t i = 0; i < c.sectionCount && !c.shear; ++i) {
-    axisValue = std::max(axisValue, c.sections.at(i).t3.value() * top / junction);
-  }
+  // The shape is t2's, and every value sits on its scale.
+  const double axisValue = c.t2.value();
+  const double perMegapascal = axisValue > 0 ? kSpan / axisValue : 0;
   const double x = 16;
   std::vector<Label> labels;
-  if (c.shear) {
-    labels.push_back({x + kSpan, level.axis, megapascals("t2", c.t2), c.t2 > allowableStress});
-    labels.push_back(
-        {x + kSpan, level.axis, megapascals("Sp", c.Sp), c.Sp > allowableStress, false, true});
-  }
+  labels.push_back(
+      {x + axisValue * perMegapascal, level.axis, megapascals("t2", c.t2), c.t2 > allowableStress});
+  labels.push_back({x + axisValue * perMegapascal, level.axis, megapascals("Sp", c.Sp),
+                    c.Sp > allowableStress, false, true});
   for (std::size_t i = 0; i < c.sectionCount; ++i) {
     const SectionStress& s = c.sections.at(i);
-    const double dotX = axisValue > 0 ? x + kSpan * s.t3.value() / axisValue * top / junction : x;
+    const double dotX = x + s.t3.value() * perMegapascal;
     labels.push_back({dotX, level.flange,
                       "сеч. " + std::to_string(s.section) + ": " + megapascals("t3", s.t3),
                       s.t3 > allowableStress, true});
@@ -328,7 +323,7 @@ void drawShearStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfil
 }  // namespace
 
 std::string choiceName(const BeamProfile& profile, Real beamCount) {
-  return (beamCount == 1 ? "" : formatReal(beamCount.value(), 0, 0) + " × ") + "двутавр N " +
+  return (beamCount == 1 ? "" : formatReal(beamCount.value(), 0, 0) + " × ") + "двутавр № " +
          formatReal(profile.number.value(), 0, 0) + (isVariantA(profile) ? "a" : "");
 }
 
@@ -340,11 +335,24 @@ void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const Desi
   html.open("figure", {{"id", id}, {"class", "profile"}});
   html.open("div", {{"class", "drawings"}});
   drawSection(html, id, p, checked.beamCount, "Сечение: " + choice);
-  if (checked.bending || checked.sectionCount > 0) {
-    drawNormalStress(html, p, checked);
+  // Every profile with its Smax and, where a shear force was given, t2 and
+  // Sp: those the screens computed, the others with the same formulas.
+  CheckedProfile values = checked;
+  const TrialReal n = checked.beamCount;
+  if (!values.bending) {
+    values.Smax = maxNormalStress<TrialReal>(loads.Mmax, p.Wy, n).value();
   }
-  if (loads.method >= 2 && (checked.shear || checked.sectionCount > 0)) {
-    drawShearStress(html, p, checked);
+  if (!values.shear && loads.method >= 2) {
+    const ShearStress<TrialReal> axis =
+        shearStressAtAxis<TrialReal>(loads.Qmax, p.Sy0, p.bz, p.Iy, n);
+    values.t2 = axis.t2.value();
+    values.Sp = axis.Sp.value();
+  }
+  if (std::isfinite(values.Smax.value())) {
+    drawNormalStress(html, p, values);
+  }
+  if (loads.method >= 2 && std::isfinite(values.Sp.value())) {
+    drawShearStress(html, p, values);
   }
   html.close("div");
   html.element("figcaption", "Рис. " + std::to_string(figure) + ". " + choice +

@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <string>
 
-#include "app/html_writer.h"
 #include "catalogue/catalogue.h"
 #include "checks/calculation_log.h"
 #include "checks/design_loads.h"
+#include "report/html_writer.h"
 
 namespace meldrok {
 
-// How the page names a choice: "двутавр N 36", "2 × двутавр N 60".
+// How the page names a choice: "двутавр № 36", "2 × двутавр № 60".
 std::string choiceName(const BeamProfile& profile, Real beamCount);
 
 // The figure of one profile the run announced: its cross-section to scale,

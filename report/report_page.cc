@@ -1,14 +1,14 @@
-#include "app/report_page.h"
+#include "report/report_page.h"
 
 #include <algorithm>
 #include <functional>
 #include <string_view>
 
-#include "app/drawing.h"
-#include "app/html_writer.h"
 #include "checks/stresses.h"
 #include "console/number_format.h"
 #include "console/run_time_error.h"
+#include "report/drawing.h"
+#include "report/html_writer.h"
 
 namespace meldrok {
 namespace {
@@ -20,7 +20,7 @@ h1 { font-size: 1.35rem; margin: 0 0 .25rem; }
 h2 { font-size: 1.1rem; margin: 1.4rem 0 .5rem; border-bottom: 1px solid #ccd3dc;
   break-after: avoid; page-break-after: avoid; }
 p.state { font-weight: bold; margin: 0 0 .6rem; }
-p.interrupted, tr.fails td { color: #b00020; }
+p.interrupted, tr.fails td, td.rejected { color: #b00020; }
 tr.fails td { font-weight: bold; }
 table { border-collapse: collapse; margin: .3rem 0; }
 th, td { border: 1px solid #b8c2cc; padding: .2rem .45rem; text-align: left; vertical-align: top; }
@@ -30,6 +30,7 @@ table.title-block td { overflow-wrap: anywhere; }
 table.title-block th { font-weight: normal; color: #4a5866; }
 table.checks { width: 100%; }
 table.checks td.formula { width: 58%; }
+div.formula span { white-space: nowrap; }
 span.line { display: inline-block; min-width: 12rem; border-bottom: 1px solid #1d2733; }
 ul.basis { margin: .2rem 0; padding-left: 1.3rem; }
 pre.screen { font-family: "DejaVu Sans Mono", Consolas, "Courier New", monospace; font-size: 13px;
@@ -41,6 +42,7 @@ div.drawings { display: flex; flex-wrap: wrap; gap: .4rem 1rem; align-items: fle
 div.drawings svg { max-width: 100%; height: auto; }
 figcaption { font-size: .9rem; }
 table.signatures td { border: none; padding: .9rem .6rem 0 0; }
+table.signatures { break-inside: avoid; page-break-inside: avoid; }
 @media (max-width: 40rem) {
   body { padding: .6rem; font-size: 14px; }
   table.checks, table.checks tbody, table.checks tr, table.checks td { display: block; }
@@ -51,7 +53,9 @@ table.signatures td { border: none; padding: .9rem .6rem 0 0; }
   pre.screen { font-size: 11px; }
   span.line { min-width: 8rem; }
 }
-@page { size: A4; margin: 12mm 12mm 12mm 14mm; }
+@page { size: A4; margin: 12mm 12mm 14mm 14mm;
+  @bottom-right { content: "Лист " counter(page) " из " counter(pages);
+    font-family: "DejaVu Sans", sans-serif; font-size: 8pt; color: #4a5866; } }
 @media print {
   body { font-size: 9.5pt; max-width: none; padding: 0; }
   h2 { margin: .9rem 0 .3rem; }
@@ -94,15 +98,13 @@ const char* methodName(int method) {
   }
 }
 
+// One thread only: the C library's shared result is safe here.
 std::string localTime(std::time_t when) {
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &when);
-#else
-  localtime_r(&when, &local);
-#endif
+  const std::tm* local = std::localtime(&when);  // NOLINT(concurrency-mt-unsafe)
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0) {
+    return {};
+  }
   return text;
 }
 
@@ -148,13 +150,20 @@ void writeFillable(HtmlWriter& html, const std::string& value) {
   }
 }
 
+// A method was chosen: one of the three.
+bool methodChosen(const DesignLoads& loads) {
+  return loads.method >= 1 && loads.method <= 3;
+}
+
 void writeTitle(HtmlWriter& html, const PageContent& c, const std::string& interrupted) {
   html.open("header");
   html.element("h1", "Подбор сечения стальной балки из прокатных двутавров");
-  if (interrupted.empty()) {
-    html.element("p", "Расчет выполнен.", {{"class", "state"}});
-  } else {
+  if (!interrupted.empty()) {
     html.element("p", "Расчет прерван: " + interrupted + ".", {{"class", "state interrupted"}});
+  } else if (!methodChosen(*c.loads)) {
+    html.element("p", "Расчет не выполнялся: способ не выбран.", {{"class", "state interrupted"}});
+  } else {
+    html.element("p", "Расчет выполнен.", {{"class", "state"}});
   }
   html.open("table", {{"class", "title-block"}});
   const auto row = [&html](std::string_view name, const std::string& value) {
@@ -224,9 +233,10 @@ std::vector<Check> checksOf(const DesignLoads& loads, const BeamProfile& p, Real
         stress = s.Sp;
         const std::string divisor = several ? "(" + count + "·" : "";
         return std::vector<std::string>{
-            std::string(several ? "S3 = M·(h/2 − t)/(n·Iy)·10³ = " : "S3 = M·(h/2 − t)/Iy·10³ = ") +
-                number(loads.sectionM(i), 1) + "·(" + number(p.h, 0) + "/2 − " +
-                number(p.t / 10, 2) + ")/" + divisor + number(p.Iy, 0) + (several ? ")" : "") +
+            std::string(several ? "S3 = M·(h/2 − t/10)/(n·Iy)·10³ = "
+                                : "S3 = M·(h/2 − t/10)/Iy·10³ = ") +
+                number(loads.sectionM(i), 1) + "·(" + number(p.h, 0) + "/2 − " + number(p.t, 1) +
+                "/10)/" + divisor + number(p.Iy, 0) + (several ? ")" : "") +
                 "·10³ = " + number(s.S3, 1) + " МПа",
             std::string(several ? "t3 = Q·Sy1/(n·bz·Iy)·10² = " : "t3 = Q·Sy1/(bz·Iy)·10² = ") +
                 number(loads.sectionQ(i), 1) + "·" + number(Sy1, 1) + "/(" +
@@ -240,6 +250,23 @@ std::vector<Check> checksOf(const DesignLoads& loads, const BeamProfile& p, Real
   return checks;
 }
 
+// A formula line that breaks only before its " = ", never inside a
+// bracket, and never leaves an "=" alone at a line's end.
+void writeFormula(HtmlWriter& html, std::string_view line) {
+  html.open("div", {{"class", "formula"}});
+  std::size_t from = 0;
+  while (from < line.size()) {
+    const std::size_t next = line.find(" = ", from + 1);
+    const std::size_t end = next == std::string_view::npos ? line.size() : next;
+    if (from > 0) {
+      html.text(" ");
+    }
+    html.element("span", line.substr(from == 0 ? 0 : from + 1, end - (from == 0 ? 0 : from + 1)));
+    from = end;
+  }
+  html.close("div");
+}
+
 void writeResult(HtmlWriter& html, const PageContent& c, const std::string& interrupted) {
   const CalculationLog& log = *c.log;
   html.element("h2", "Итог");
@@ -248,8 +275,15 @@ void writeResult(HtmlWriter& html, const PageContent& c, const std::string& inte
     return;
   }
   if (log.profileCount == 0) {
-    html.element("p", "Способ подбора не выбран: расчет не выполнялся.");
+    html.element("p", "Расчет не выполнялся: способ не выбран.", {{"class", "interrupted"}});
     return;
+  }
+  if (c.loads->continueFlag != 1) {
+    html.element("p",
+                 "Ввод нагрузок оставлен ответом " + std::to_string(c.loads->continueFlag) +
+                     " на вопрос о повторе ввода: проверки выполнены и с непринятыми или не "
+                     "введенными значениями (см. «Нагрузки»).",
+                 {{"class", "interrupted"}});
   }
   const CheckedProfile& last = log.profiles.at(log.profileCount - 1);
   html.open("p", {{"class", "choice"}}).text("Окончательный выбор: ");
@@ -270,7 +304,7 @@ void writeResult(HtmlWriter& html, const PageContent& c, const std::string& inte
       html.text("не вычислено");
     }
     for (const std::string& line : check.formula) {
-      html.element("div", line);
+      writeFormula(html, line);
     }
     html.close("td");
     html.element("td", check.computed ? number(check.stress, 1) : "—",
@@ -297,10 +331,15 @@ void writeBasis(HtmlWriter& html) {
   for (const char* item : {
            "Допускаемое напряжение для каждой проверки: 160 МПа.",
            "В точках 2 и 3 расчетное напряжение по третьей теории прочности: Sp = √(S² + 4t²).",
-           "Сортамент: двутавры стальные горячекатаные по ГОСТ 8239-89, номера 10 - 60, в том "
-           "числе 18a, 20a, 22a, 24a, 27a и 30a (значения таблицы программы).",
-           "Единицы: силы - кН, моменты - кН·м, размеры сечения - см, толщины стенки и полки - "
-           "мм, напряжения - МПа.",
+           "Сортамент: двутавры стальные горячекатаные по ГОСТ 8239-72, номера 10 - 60, в том "
+           "числе 18a - 30a (18a, 20a, 22a, 24a, 27a, 30a); 17 номеров без «a» совпадают с "
+           "ГОСТ 8239-89 (значения таблицы программы).",
+           "Проверяется прочность в точках 1 - 3 сечения при допускаемом напряжении 160 МПа. Не "
+           "проверяются: общая и местная устойчивость, прогибы, собственный вес балки, схема "
+           "опирания и пролет.",
+           "Единицы: силы - кН, моменты - кН·м, размеры сечения h и b - см, толщины стенки bz и "
+           "полки t - мм (t/10 в формуле S3 - в см), моменты сопротивления и статические "
+           "моменты - см³, моменты инерции - см⁴, напряжения - МПа.",
            "Точки сечения: 1 - крайнее волокно, 2 - нейтральная ось, 3 - переход полки в "
            "стенку.",
        }) {
@@ -309,28 +348,105 @@ void writeBasis(HtmlWriter& html) {
   html.close("ul");
 }
 
+// One value the dialogue asked for: what it holds, or that it was never
+// asked; a value it rejected is marked and is no load.
+struct Asked {
+  bool asked = false;
+  bool accepted = false;
+  Real value;
+};
+
+Asked accepted(Real value) {
+  return {true, true, value};
+}
+
+Asked rejected(Real value) {
+  return {true, false, value};
+}
+
+// The loads as the dialogue took them. A dialogue left at a repeat question
+// stopped at the first value it rejected: that one is marked, what comes
+// after it was never asked.
+struct AskedLoads {
+  Asked Mmax, Qmax, sectionCount;
+  std::vector<std::pair<Asked, Asked>> sections;  // M and Q of sections 1, 2, ...
+};
+
+AskedLoads askedLoads(const DesignLoads& loads) {
+  AskedLoads asked;
+  const bool left = loads.continueFlag != 1;
+  asked.Mmax = accepted(loads.Mmax);
+  if (loads.method >= 2) {
+    asked.Qmax = accepted(loads.Qmax);
+  }
+  if (loads.method != 3) {
+    return asked;
+  }
+  if (loads.sectionCount < 0 || loads.sectionCount > kMaxSections) {
+    asked.sectionCount = rejected(loads.sectionCount);
+    return asked;
+  }
+  asked.sectionCount = accepted(loads.sectionCount);
+  for (int i = 1; i <= loads.sectionCount; ++i) {
+    const Real M = loads.sectionM(i);
+    const Real Q = loads.sectionQ(i);
+    if (left && M > loads.Mmax) {
+      asked.sections.emplace_back(rejected(M), Asked{});
+      break;
+    }
+    if (left && Q > loads.Qmax) {
+      asked.sections.emplace_back(accepted(M), rejected(Q));
+      break;
+    }
+    asked.sections.emplace_back(accepted(M), accepted(Q));
+  }
+  return asked;
+}
+
+void writeAsked(HtmlWriter& html, const Asked& value) {
+  if (!value.asked) {
+    html.element("td", "—", {{"class", "number"}});
+  } else if (value.accepted) {
+    html.element("td", loadText(value.value), {{"class", "number"}});
+  } else {
+    html.element("td", loadText(value.value) + " (не принято)", {{"class", "number rejected"}});
+  }
+}
+
 void writeLoads(HtmlWriter& html, const PageContent& c) {
   const DesignLoads& loads = *c.loads;
   html.element("h2", "Нагрузки");
-  if (!c.log->dialogueCompleted) {
+  if (!c.log->dialogueEnded) {
     html.element("p", "Нагрузки введены не полностью.");
     return;
   }
+  if (!methodChosen(loads)) {
+    html.element("p", "Способ подбора: " + std::to_string(loads.method) +
+                          " (не принято). Нагрузки не вводились.");
+    return;
+  }
   html.element("p", std::string("Способ подбора: ") + methodName(loads.method) + ".");
-  html.open("table", {{"class", "loads"}});
-  html.raw("<tr><th>Нагрузка</th><th>M, кН·м</th><th>Q, кН</th></tr>");
+  const AskedLoads asked = askedLoads(loads);
+  if (asked.sectionCount.asked) {
+    html.element(
+        "p", "Число сечений с неблагоприятными сочетаниями: " + std::to_string(loads.sectionCount) +
+                 (asked.sectionCount.accepted ? "." : " (не принято)."));
+  }
   const bool shear = loads.method >= 2;
-  html.open("tr")
-      .element("td", "Максимальная")
-      .element("td", loadText(loads.Mmax), {{"class", "number"}});
-  html.element("td", shear ? loadText(loads.Qmax) : "—", {{"class", "number"}}).close("tr");
-  if (loads.method == 3) {
-    const int sections = std::clamp<int>(loads.sectionCount, 0, kMaxSections);
-    for (int i = 1; i <= sections; ++i) {
-      html.open("tr").element("td", "Сечение " + std::to_string(i));
-      html.element("td", loadText(loads.sectionM(i)), {{"class", "number"}});
-      html.element("td", loadText(loads.sectionQ(i)), {{"class", "number"}}).close("tr");
-    }
+  html.open("table", {{"class", "loads"}});
+  html.raw(shear ? "<tr><th>Нагрузка</th><th>M, кН·м</th><th>Q, кН</th></tr>"
+                 : "<tr><th>Нагрузка</th><th>M, кН·м</th></tr>");
+  html.open("tr").element("td", "Максимальная");
+  writeAsked(html, asked.Mmax);
+  if (shear) {
+    writeAsked(html, asked.Qmax);
+  }
+  html.close("tr");
+  for (std::size_t i = 0; i < asked.sections.size(); ++i) {
+    html.open("tr").element("td", "Сечение " + std::to_string(i + 1));
+    writeAsked(html, asked.sections[i].first);
+    writeAsked(html, asked.sections[i].second);
+    html.close("tr");
   }
   html.close("table");
 }
@@ -409,7 +525,8 @@ std::string calculationPage(const PageContent& c) {
   html.open("head");
   html.empty("meta", {{"charset", "utf-8"}});
   html.empty("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
-  html.element("title", "MELDROK 1.0: расчет сечения двутавровой балки");
+  html.element("title", c.title.object.empty() ? "MELDROK 1.0: расчет сечения двутавровой балки"
+                                               : "MELDROK 1.0: " + c.title.object);
   html.open("style").raw(kStyle).close("style");
   html.close("head");
   html.open("body");

@@ -1,11 +1,29 @@
-#include "app/html_writer.h"
+#include "report/html_writer.h"
+
+#include "console/utf8.h"
 
 namespace meldrok {
 
 std::string escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
+  while (!text.empty()) {
+    // What XML cannot hold (a byte of no character, a control character
+    // but tab and line end, U+FFFE and U+FFFF) becomes U+FFFD.
+    const std::size_t length = utf8::validLength(text);
+    const std::string_view character = text.substr(0, length);
+    const auto byte = static_cast<unsigned char>(text[0]);
+    text.remove_prefix(length == 0 ? 1 : length);
+    if (length == 0 || (byte < 0x20 && byte != '\t' && byte != '\n') ||
+        character == "\xEF\xBF\xBE" || character == "\xEF\xBF\xBF") {
+      out += "\xEF\xBF\xBD";
+      continue;
+    }
+    if (length > 1) {
+      out += character;
+      continue;
+    }
+    const char c = character[0];
     switch (c) {
       case '&':
         out += "&amp;";

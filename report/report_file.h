@@ -10,8 +10,8 @@
 namespace meldrok {
 
 // Where a report goes: the platform's target, opened once at the start, and
-// for a target written straight what waits for the end of the run (a pipe
-// gets the report whole where memory allows).
+// the one buffer before it. A target written straight gets the report at
+// the end of the run where memory allows (a pipe's reader gets it whole).
 class ReportFile {
  public:
   // Prepares FILE, `name` as the command line gave it; false with what

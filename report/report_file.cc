@@ -1,4 +1,4 @@
-#include "app/report_file.h"
+#include "report/report_file.h"
 
 #include "console/run_time_error.h"
 #include "console/terminal/quoted_name.h"
@@ -9,6 +9,8 @@ namespace {
 // A report for a pipe or a device waits for the end of the run in memory up
 // to this size, then goes out as it comes.
 constexpr std::size_t kHoldAtMost = std::size_t{1} << 20;
+// A temporary file takes the report in pieces of this size.
+constexpr std::size_t kFilePiece = std::size_t{16} << 10;
 
 }  // namespace
 
@@ -30,15 +32,11 @@ void ReportFile::write(std::string_view bytes) {
   if (!target_ || failed_) {
     return;
   }
-  if (target_->straight()) {
-    held_ += bytes;
-    if (held_.size() >= kHoldAtMost) {
-      writeOut(held_);
-      held_.clear();
-    }
-    return;
+  held_ += bytes;
+  if (held_.size() >= (target_->straight() ? kHoldAtMost : kFilePiece)) {
+    writeOut(held_);
+    held_.clear();
   }
-  writeOut(bytes);
 }
 
 void ReportFile::writeOut(std::string_view bytes) {
