@@ -9,7 +9,7 @@
 // usage: node report_layout_test.mjs PROGRAM WORKDIR
 //        (exit 77: playwright-core, chromium or poppler-utils missing)
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -43,6 +43,8 @@ const sessions = [
     mostPages: 4 },
   { name: 'method2-reselected', keys: `\n2\n100\n1000\n${'\n'.repeat(10)}` },
   { name: 'interrupted', keys: '\n2\n1\n1e38\n' },
+  { name: 'method3-example',
+    keys: readFileSync(new URL('../examples/method3.txt', import.meta.url), 'utf8') },
 ];
 
 
@@ -111,11 +113,25 @@ for (const session of sessions) {
         check(pages <= session.mostPages, `${session.name}: ${pages} pages`);
       }
       check(pdfText(pdf, 1).includes('Итог'), `${session.name}: "Итог" not on page 1`);
+      // Every sheet numbered; the signature lines on one sheet.
+      const sheets = [];
+      for (let number = 1; number <= pages; number += 1) {
+        sheets.push(pdfText(pdf, number));
+        check(sheets[number - 1].includes(`Лист ${number} из ${pages}`),
+          `${session.name}: page ${number} without "Лист ${number} из ${pages}"`);
+      }
+      // The title block has "Разработал" too; the signatures are the last.
+      const lastWith = (pattern) => sheets.findLastIndex((text) => pattern.test(text));
+      const roles = [/Разработал/, /Проверил/, /^\s*Дата\s*$/m].map(lastWith);
+      check(roles.every((sheet) => sheet === roles[0] && sheet >= 0),
+        `${session.name}: the signature lines on sheets ${roles.map((sheet) => sheet + 1)}`);
       // How far down each page its text reaches, and what it ends with.
       const boxes = execFileSync('pdftotext', ['-bbox-layout', pdf, '-']).toString();
       const bottoms = [...boxes.matchAll(/<page width="[\d.]+" height="([\d.]+)">([\s\S]*?)<\/page>/g)]
         .map(([, height, body]) => {
-          const lows = [...body.matchAll(/<line xMin="[\d.]+" yMin="[\d.]+" xMax="[\d.]+" yMax="([\d.]+)">/g)]
+          // The sheet's number in its margin is no text of the page.
+          const lows = [...body.matchAll(/<line xMin="[\d.]+" yMin="[\d.]+" xMax="[\d.]+" yMax="([\d.]+)">([\s\S]*?)<\/line>/g)]
+            .filter(([, , words]) => !words.includes('>Лист<'))
             .map(([, yMax]) => Number(yMax));
           return Math.max(0, ...lows) / Number(height);
         });
@@ -123,7 +139,8 @@ for (const session of sessions) {
         check(reach >= 0.5, `${session.name}: page ${index + 1} only ${Math.round(reach * 100)}% full`);
       });
       for (let number = 1; number < pages; number += 1) {
-        const lines = pdfText(pdf, number).split('\n').map((line) => line.trim()).filter(Boolean);
+        const lines = pdfText(pdf, number).split('\n').map((line) => line.trim())
+          .filter((line) => line && !/^Лист \d+ из \d+$/.test(line));
         const last = lines[lines.length - 1];
         check(!['Итог', 'Расчетные положения', 'Нагрузки', 'Сечения и эпюры напряжений',
           'Протокол расчета'].includes(last), `${session.name}: page ${number} ends with "${last}"`);
