@@ -309,5 +309,88 @@ def _():
     finally:
         w.close()
 
+def wait_exit(w, seconds=10):
+    """Goes on past every pager prompt with Space until the program's status shows."""
+    end = time.time() + seconds
+    while "EXIT=" not in w.screen():
+        check(time.time() < end, "the run never ended:\n" + w.screen())
+        if paged(w.screen()):
+            w.keys("Space")
+            time.sleep(0.2)
+        time.sleep(0.05)
+    return w.screen()
+
+
+@case("a paste while --Далее-- shows reaches the prompts it was typed for, marked or not")
+def _():
+    for marked in (False, True):
+        w = Window(80, 15, PROGRAM + "; echo EXIT=$?; sleep 60")
+        try:
+            w.wait_for("--Далее--")
+            w.tmux("set-buffer", "\n1\n100\n\n\n\n")
+            w.tmux("paste-buffer", *(["-p"] if marked else []), "-t", "w")
+            screen = wait_exit(w)
+            check("EXIT=0" in screen, "marked=%s: %s" % (marked, screen))
+        finally:
+            w.close()
+        # Answers one prompt late would have met a rejected method.
+        check("Неправильно" not in screen, "marked=%s: an answer went astray" % marked)
+
+
+@case("a digit typed at --Далее-- goes on and starts the answer")
+def _():
+    w = Window(80, 10, PROGRAM + "; echo EXIT=$?; sleep 60")
+    try:
+        w.wait_for("Для начала работы нажмите <Enter>")
+        w.keys("Enter")
+        w.wait_for("--Далее--")
+        w.keys("2")
+        w.wait_for("Введите номер выбранного способа - 2")
+        w.keys("Enter")
+        w.wait_for("Введите максимальный изгибающий момент")
+    finally:
+        w.close()
+
+
+@case("Ctrl+C at --Далее-- clears its row before the run ends")
+def _():
+    w = Window(80, 10, "exec sh -i")  # a shell that Ctrl+C does not end
+    try:
+        w.wait_for("$")
+        w.keys("%s; echo EXIT=$?" % PROGRAM, "Enter")
+        w.wait_for("--Далее--")
+        w.keys("C-c")
+        screen = w.wait_for("EXIT=255")
+        check("--Далее--" not in screen, "the pager's row stayed:\n" + screen)
+    finally:
+        w.close()
+
+
+@case("TERM=dumb at 80x25: a method-3 run never pages")
+def _():
+    w = Window(80, 25, "TERM=dumb " + PROGRAM + "; echo EXIT=$?; sleep 60")
+    try:
+        seen = dialogue(w, [
+            ("Для начала работы нажмите <Enter>", ["Enter"]),
+            ("Введите номер выбранного способа -", ["3", "Enter"]),
+            ("в кНм:", ["100", "Enter"]),
+            ("в кН:", ["100", "Enter"]),
+            ("сочетаниями Мизг и Q:", ["2", "Enter"]),
+            ("M=", ["10", "Enter"]),
+            ("Q=", ["10", "Enter"]),
+        ])
+        time.sleep(0.2)
+        w.keys("20", "Enter")
+        time.sleep(0.2)
+        w.keys("20", "Enter")
+        for _ in range(8):
+            time.sleep(0.3)
+            seen.append(w.screen())
+            w.keys("Enter")
+        seen.append(w.wait_for("EXIT=0"))
+        check(not any("--Далее--" in screen for screen in seen), "a pager prompt at 80x25, dumb")
+    finally:
+        w.close()
+
 
 sys.exit(1 if failures else 0)

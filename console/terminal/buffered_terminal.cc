@@ -1,5 +1,7 @@
 #include "console/terminal/buffered_terminal.h"
 
+#include <algorithm>
+
 #include "console/run_time_error.h"
 
 namespace meldrok {
@@ -24,11 +26,12 @@ int BufferedTerminal::width() const {
 
 int BufferedTerminal::readKey(int waitMs) {
   for (;;) {
+    // What the pager holds goes before the echo of any key, buffered or not.
+    if (pager_) {
+      pager_->beforeRead();
+    }
     if (inputNext_ == input_.size() && !inputEnded_) {
       // The system is asked: what was written must be out.
-      if (pager_) {
-        pager_->beforeRead();
-      }
       flush();
       if (pager_) {
         pager_->seen();
@@ -55,14 +58,24 @@ int BufferedTerminal::takeKey(int waitMs) {
   if (inputEnded_) {
     return kEndOfInput;
   }
-  input_.clear();
-  inputNext_ = 0;
+  if (!pagerReading_) {
+    input_.clear();
+    inputNext_ = 0;
+  }
   const int got = readInput(input_, waitMs);
-  if (got > 0 && !input_.empty()) {
+  if (got > 0 && inputNext_ < input_.size()) {
     return static_cast<unsigned char>(input_[inputNext_++]);
   }
   inputEnded_ = got == kEndOfInput;
   return got;
+}
+
+void BufferedTerminal::pagerKeysDone(std::size_t kept) {
+  pagerReading_ = false;
+  inputNext_ -= std::min(kept, inputNext_);
+  if (kept > 0) {
+    inputEnded_ = false;  // what is given back is read before the end
+  }
 }
 
 bool BufferedTerminal::keysWaiting() {

@@ -72,7 +72,11 @@ class BufferedTerminal : public Terminal, private PagedScreen {
   void show(std::string_view utf8) override;
   void flushShown() override;
   void pagerPrompt(bool show) override { writePagerPrompt(show); }
-  int pagerKey(int waitMs) override { return takeKey(waitMs); }
+  int pagerKey(int waitMs) override {
+    pagerReading_ = true;
+    return takeKey(waitMs);
+  }
+  void pagerKeysDone(std::size_t kept) override;
   bool keysWaiting() override;
   bool blankWindow() override { return clearWindow(); }
 
@@ -85,6 +89,7 @@ class BufferedTerminal : public Terminal, private PagedScreen {
 
   std::string input_;  // keys read but not yet taken, from inputNext_ on
   std::size_t inputNext_ = 0;
+  bool pagerReading_ = false;  // the pager may give back what it read: nothing is dropped
   bool inputEnded_ = false;
   std::string out_;
   bool atRowStart_ = true;  // the screen's cursor, as far as the output tells

@@ -106,7 +106,10 @@ void Pager::showLine(const Line& line, bool lineEnd) {
 }
 
 void Pager::cleared(bool blank) {
-  if (blank) {
+  // A line end that stands in for a clearing, after everything was read,
+  // starts the next screen as a blank window would: the rows above it have
+  // all been seen.
+  if (blank || !rows_.anyUnread()) {
     rows_.clear();
   } else {
     rows_.write(0, true);
@@ -133,19 +136,40 @@ void Pager::stop() {
   screen_.pagerPrompt(true);
   rows_.seen();  // also when the wait ends the run: what follows must not page again
   KeyDecoder keys(utf8Keys_, true);
-  for (bool done = false; !done;) {
-    const int byte = screen_.pagerKey(keys.waitMs());
-    if (byte == kEndOfInput) {
-      break;
+  std::size_t taken = 0;
+  bool keep = false;
+  try {
+    for (bool done = false; !done;) {
+      const int byte = screen_.pagerKey(keys.waitMs());
+      if (byte == kEndOfInput) {
+        break;
+      }
+      if (byte == kResumed) {
+        writeAgain(true);
+        continue;
+      }
+      if (byte >= 0 && ++taken == 1 && screen_.keysWaiting()) {
+        keep = true;  // keys that came together: a paste, answers typed ahead
+        break;
+      }
+      keys.feed(byte, [&done, &keep](const Key& key) {
+        if (!done && key.kind != Key::Kind::none) {
+          done = true;
+          keep = !(key.kind == Key::Kind::enter ||
+                   (key.kind == Key::Kind::character && key.text == " "));
+        }
+      });
     }
-    if (byte == kResumed) {
-      writeAgain(true);
-      continue;
+  } catch (...) {
+    // The run ends here: the prompt's row is cleared before anything else.
+    try {
+      screen_.pagerKeysDone(0);
+      screen_.pagerPrompt(false);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the first end is the one to report
     }
-    keys.feed(byte, [&done](const Key& key) {
-      done = done || key.kind == Key::Kind::character || key.kind == Key::Kind::enter;
-    });
+    throw;
   }
+  screen_.pagerKeysDone(keep ? taken : 0);
   screen_.pagerPrompt(false);
 }
 

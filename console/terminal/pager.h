@@ -23,7 +23,11 @@ class PagedScreen {
   // The pager's prompt at the start of the cursor's row, or taken off again.
   virtual void pagerPrompt(bool show) = 0;
   // A key byte, or kNoKey, kEndOfInput, kResumed; nothing is flushed.
+  // Every byte it gives stays at hand until pagerKeysDone.
   virtual int pagerKey(int waitMs) = 0;
+  // The pager is done reading: the last `kept` bytes it read are the
+  // prompts' again, read next as if never read.
+  virtual void pagerKeysDone(std::size_t kept) = 0;
   // Keys typed ahead are waiting to be read.
   virtual bool keysWaiting() = 0;
   // The window blanked, the cursor at its top left; false where the
@@ -39,8 +43,11 @@ class PagedScreen {
 // back until it is known whether text follows it (then it may stop before
 // that line) or the keyboard is read: then it only opens the row the answer
 // goes in, and stops nothing on a screen that fills the window exactly.
-// Keys typed ahead win: with keys waiting it never stops. It also keeps what
-// the window shows, to write it again after the program was stopped.
+// Keys typed ahead win: with keys waiting it never stops. At its prompt,
+// Enter or Space goes on and is taken; any other key goes on and is kept for
+// the prompt it was typed for, and so are keys that arrive together (a
+// paste). It also keeps what the window shows, to write it again after the
+// program was stopped.
 class Pager {
  public:
   Pager(PagedScreen& screen, bool utf8Keys) : screen_(screen), utf8Keys_(utf8Keys) {}

@@ -65,6 +65,17 @@ volatile std::sig_atomic_t gResumed = 0;
 volatile std::sig_atomic_t gWindowChanged = 0;
 volatile std::sig_atomic_t gEditing = 0;  // the keyboard is in the editor's mode
 volatile std::sig_atomic_t gMidRow = 0;   // the screen's cursor is not at a row's start
+// The terminal marks pasted text (bracketed paste): turned off whenever the
+// program stops or ends, so the shell gets its terminal as it gave it.
+volatile std::sig_atomic_t gPasteMarked = 0;
+constexpr std::string_view kPasteMarksOn = "\x1b[?2004h";
+constexpr std::string_view kPasteMarksOff = "\x1b[?2004l";
+
+// Safe in a signal handler.
+void writeRaw(std::string_view bytes) {
+  const ssize_t ignored = write(STDOUT_FILENO, bytes.data(), bytes.size());
+  static_cast<void>(ignored);
+}
 termios gSaved{};
 termios gEditor{};
 std::array<char, 4096> gCrashFile{};    // removed on a crash; empty: none
@@ -86,6 +97,9 @@ extern "C" void onContinue(int /*signalNumber*/) {
   if (gEditing != 0) {
     tcsetattr(STDIN_FILENO, TCSANOW, &gEditor);
   }
+  if (gPasteMarked != 0) {
+    writeRaw(kPasteMarksOn);
+  }
   gResumed = 1;
   errno = savedErrno;
 }
@@ -105,14 +119,17 @@ struct sigaction install(int signalNumber, void (*handler)(int), int flags = SA_
 // only: the keyboard's settings, a row of its own for the shell's prompt,
 // no temporary file.
 void cleanUpAfterCrash() {
+  if (gPasteMarked != 0) {
+    gPasteMarked = 0;
+    writeRaw(kPasteMarksOff);
+  }
   if (gEditing != 0) {
     gEditing = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
   if (gMidRow != 0) {
     gMidRow = 0;
-    const ssize_t ignored = write(STDOUT_FILENO, "\n", 1);
-    static_cast<void>(ignored);
+    writeRaw("\n");
   }
   if (gCrashFile[0] != '\0') {
     unlink(gCrashFile.data());
@@ -139,6 +156,9 @@ extern "C" void onFault(int signalNumber) {
 // on resumption the editor's mode returns.
 extern "C" void onSuspend(int /*signalNumber*/) {
   const int savedErrno = errno;
+  if (gPasteMarked != 0) {
+    writeRaw(kPasteMarksOff);
+  }
   if (gEditing != 0) {
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
@@ -357,6 +377,12 @@ PosixTerminal::PosixTerminal()
   }
   if (keyboardIsTerminal_ && screenIsTerminal_) {
     startPaging(escapes_);
+    if (escapes_) {
+      // A paste comes marked, so the pager can tell it from a key; the
+      // line editor drops the marks.
+      gPasteMarked = 1;
+      output(kPasteMarksOn);
+    }
   }
 }
 
@@ -365,6 +391,10 @@ PosixTerminal::PosixTerminal()
 // mask stays: a signal still pending must not end the process by its
 // default action on the way out.
 PosixTerminal::~PosixTerminal() {
+  if (gPasteMarked != 0) {
+    gPasteMarked = 0;
+    writeRaw(kPasteMarksOff);
+  }
   if (gEditing != 0) {
     gEditing = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);

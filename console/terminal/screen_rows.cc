@@ -50,6 +50,10 @@ void ScreenRows::seen() {
   std::fill(unread_.begin(), unread_.end(), false);
 }
 
+bool ScreenRows::anyUnread() const {
+  return std::find(unread_.begin(), unread_.end(), true) != unread_.end();
+}
+
 bool ScreenRows::nextRow(std::vector<bool>& unread, Cursor& cursor) const {
   cursor.column = 0;
   if (cursor.row < rows_ - 1) {

@@ -22,6 +22,8 @@ class ScreenRows {
 
   // The user has looked: everything on the window counts as read.
   void seen();
+  // Some row holds text not yet read.
+  [[nodiscard]] bool anyUnread() const;
 
   // Whether writing `characters` at the cursor, then a line end when
   // `lineEnd`, would scroll a row of unread text off the top.
