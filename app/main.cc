@@ -75,7 +75,7 @@ RunEnding runQuietly(Body&& body, Console* console = nullptr) {
     if (console != nullptr) {
       reportEnd(error, *console);
     }
-    return {error.code(), error.signalNumber(), error.message()};
+    return {error.code(), error.signalNumber(), error.message(), error.hint()};
   }
 }
 

@@ -65,11 +65,7 @@ void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState&
 void reportEnd(const RunTimeError& error, Console& console) {
   try {
     if (error.signalNumber() == 0) {
-      console.writeError(error.message(),
-                         error.code() == kInvalidNumber
-                             ? "Ожидалось число; дробная часть отделяется точкой, а не "
-                               "запятой: 12.5."
-                             : "");
+      console.writeError(error.message(), error.hint());
     } else if (error.code() == kInterrupted) {
       console.print("^C\n");
       console.flush();

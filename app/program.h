@@ -29,7 +29,7 @@ RunEnding runReported(Console& console, Body&& body) {
     return {};
   } catch (const RunTimeError& error) {
     reportEnd(error, console);
-    return {error.code(), error.signalNumber(), error.message()};
+    return {error.code(), error.signalNumber(), error.message(), error.hint()};
   }
 }
 

@@ -26,17 +26,19 @@ void Console::printPieces(std::span<const FormatPiece> pieces, const double* val
 }
 
 std::int16_t Console::readInteger() {
-  const auto value = parseInteger(nextToken());
+  const std::string_view token = nextToken(false);
+  const auto value = parseInteger(token);
   if (!value) {
-    throw RunTimeError(kInvalidNumber);
+    throw RunTimeError(kInvalidNumber).withHint(invalidNumberHint(token, false));
   }
   return *value;
 }
 
 Real Console::readReal() {
-  const auto value = parseReal(nextToken());
+  const std::string_view token = nextToken(true);
+  const auto value = parseReal(token);
   if (!value) {
-    throw RunTimeError(kInvalidNumber);
+    throw RunTimeError(kInvalidNumber).withHint(invalidNumberHint(token, true));
   }
   return *value;
 }
@@ -46,14 +48,26 @@ void Console::pause() {
   skipRestOfLine();
 }
 
-std::string_view Console::nextToken() {
+std::string invalidNumberHint(std::string_view token, bool real) {
+  if (!real) {
+    return "Ожидалось целое число, например 2.";
+  }
+  if (token.find(',') != std::string_view::npos) {
+    return "Ожидалось число; дробная часть отделяется точкой, а не запятой: 12.5.";
+  }
+  return "Ожидалось число, например 12.5 или 1e3 (по модулю не больше 1.7e38).";
+}
+
+std::string_view Console::nextToken(bool real) {
   for (;;) {
     pos_ = editor_.line().find_first_not_of(' ', pos_);
     if (pos_ != std::string::npos) {
       break;
     }
     if (!readLine(false)) {
-      throw RunTimeError(kInvalidNumber);
+      throw RunTimeError(kInvalidNumber)
+          .withHint(real ? "Ввод кончился, а ожидалось число."
+                         : "Ввод кончился, а ожидалось целое число.");
     }
     pos_ = 0;
   }

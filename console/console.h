@@ -17,6 +17,11 @@
 namespace meldrok {
 
 // The console operations every screen and answer goes through.
+// What a prompt expected, where `token` could not be read as its number
+// (`real`, or a whole number): the line for a person under the run-time
+// error 106.
+std::string invalidNumberHint(std::string_view token, bool real);
+
 class Console {
  public:
   // `recorder`, when given, takes down everything the screens show.
@@ -65,7 +70,9 @@ class Console {
 
   void printPieces(std::span<const FormatPiece> pieces, const double* values);
   bool readLine(bool pause);
-  std::string_view nextToken();
+  // The next token of the line, a new line read where it is used up; `real`:
+  // a real number is awaited (for the hint of a failure).
+  std::string_view nextToken(bool real);
 
   Terminal& terminal_;
   SessionRecorder* recorder_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace meldrok {
 
@@ -31,6 +32,13 @@ class RunTimeError {
   // A failure whose report is `message` instead of the run-time error line.
   static RunTimeError explained(int code, std::string message);
 
+  // A line for a person reading the message: what was expected instead.
+  RunTimeError& withHint(std::string hint) {
+    hint_ = std::move(hint);
+    return *this;
+  }
+  [[nodiscard]] const std::string& hint() const { return hint_; }
+
   [[nodiscard]] int code() const { return code_; }
   [[nodiscard]] int signalNumber() const { return signal_; }
   // "Runtime error NNN at SSSS:OOOO." (without the line end), or the
@@ -41,6 +49,7 @@ class RunTimeError {
   int code_;
   int signal_ = 0;
   std::string explanation_;
+  std::string hint_;
   std::uint16_t segment_ = 0;
   std::uint16_t offset_ = 0;
 };
@@ -51,6 +60,7 @@ struct RunEnding {
   int status = 0;
   int signalNumber = 0;
   std::string message;
+  std::string hint;  // what was expected, for a number that could not be read
 };
 
 }  // namespace meldrok

@@ -138,8 +138,13 @@ std::string interruption(const PageContent& c) {
   if (ending.signalNumber != 0) {
     return "программу остановил сигнал " + std::to_string(ending.signalNumber);
   }
-  return "ошибка выполнения " + std::to_string(ending.status) + ", " + errorMeaning(ending.status) +
-         " (" + ending.message + ")";
+  // An unreadable number says what its prompt expected.
+  const std::string meaning =
+      ending.status == kInvalidNumber && !ending.hint.empty()
+          ? "введено не число. " + ending.hint.substr(0, ending.hint.size() - 1)
+          : errorMeaning(ending.status);
+  return "ошибка выполнения " + std::to_string(ending.status) + ", " + meaning + " (" +
+         ending.message + ")";
 }
 
 void writeFillable(HtmlWriter& html, const std::string& value) {

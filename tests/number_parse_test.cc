@@ -1,5 +1,7 @@
 #include "console/number_parse.h"
 
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -93,6 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{".e1", std::nullopt}, RealCase{"1.2.3", std::nullopt},
         RealCase{"inf", std::nullopt}, RealCase{"nan", std::nullopt},
         RealCase{"0x10", std::nullopt}, RealCase{"$10", std::nullopt}, RealCase{"1e-0063", 1e-63}));
+
+// The line under a run-time error 106 names what the prompt expected, and
+// the decimal point only where a comma was typed.
+TEST(InvalidNumberHint, SaysWhatThePromptExpected) {
+  const struct {
+    const char* token;
+    bool real;
+    const char* hint;
+  } cases[] = {
+      {"abc", false, "Ожидалось целое число, например 2."},
+      {"1.5", false, "Ожидалось целое число, например 2."},
+      {"99999999999", false, "Ожидалось целое число, например 2."},
+      {"1,5", true, "Ожидалось число; дробная часть отделяется точкой, а не запятой: 12.5."},
+      {"1e39", true, "Ожидалось число, например 12.5 или 1e3 (по модулю не больше 1.7e38)."},
+      {"-", true, "Ожидалось число, например 12.5 или 1e3 (по модулю не больше 1.7e38)."},
+      {"abc", true, "Ожидалось число, например 12.5 или 1e3 (по модулю не больше 1.7e38)."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(invalidNumberHint(c.token, c.real), c.hint) << c.token;
+  }
+}
 
 }  // namespace
 }  // namespace meldrok

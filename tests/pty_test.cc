@@ -190,9 +190,8 @@ TEST_F(PtySession, UnreadableNumberRestoresTheTerminal) {
   type("3abc\r");
   EXPECT_EQ(exitStatus(), 106);
   EXPECT_NE(screen_.find("Runtime error 106 at "), std::string::npos);
-  // Standard error is the terminal: a person is told what was wrong.
-  EXPECT_NE(screen_.find("дробная часть отделяется точкой, а не запятой: 12.5."),
-            std::string::npos);
+  // Standard error is the terminal: a person is told what the prompt expected.
+  EXPECT_NE(screen_.find("Ожидалось целое число, например 2."), std::string::npos);
   expectSettingsRestored();
 }
 

@@ -158,7 +158,8 @@ TEST_F(ReportFolder, RunTimeErrorIsInTheReportsHead) {
   EXPECT_EQ(result.status, 106);
   const std::string html = readFile(file.string());
   EXPECT_TRUE(std::regex_search(
-      html, std::regex("Расчет прерван: ошибка выполнения 106, введено не число .*"
+      html, std::regex("Расчет прерван: ошибка выполнения 106, введено не число\\. Ожидалось "
+                       "число; дробная часть отделяется точкой, а не запятой: 12\\.5 "
                        "\\(Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\\)")));
 }
 

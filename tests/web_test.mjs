@@ -173,6 +173,20 @@ for (const session of sessions) {
   await context.close();
 }
 
+// A number that cannot be read: the status says what the prompt expected,
+// the decimal point only where a comma was typed.
+for (const [keys, words] of [['1\r1,5\r', 'точкой, а не запятой'], ['abc\r', 'целое число']]) {
+  const { context, page } = await openPage(browser, { width: 1000, height: 900 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent
+    .includes('Введите номер выбранного способа'));
+  await page.keyboard.type(keys);
+  await page.waitForSelector('#after:not([hidden])');
+  const status = await page.textContent('#status');
+  check(status.includes(words) && status.includes('(код 106)'), `106 after ${keys}: ${status}`);
+  await context.close();
+}
+
 // The keys a phone lacks: a button types its key, and the terminal keeps
 // the focus.
 {

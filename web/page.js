@@ -63,8 +63,7 @@
   const STATUS = {
     0: 'Расчет закончен.',
     255: 'Расчет прерван клавишами Ctrl+C.',
-    106: 'Расчет прерван: ожидалось число. Дробная часть числа отделяется точкой, а не ' +
-      'запятой: 12.5.',
+    106: 'Расчет прерван: введено не число.',
     205: 'Расчет прерван: число вне допустимого диапазона (больше 1.7e38).',
   };
   const links = [];
@@ -126,8 +125,10 @@
         }
       });
     },
-    ended(status, module) {
-      const words = STATUS[status] || `Программа закончилась с кодом ${status}.`;
+    // `hint`: what the prompt expected, where a number could not be read.
+    ended(status, module, hint) {
+      const words = status === 106 && hint ? `Расчет прерван: ${hint}`
+        : STATUS[status] || `Программа закончилась с кодом ${status}.`;
       $('status').textContent = `${words} (код ${status})`;
       $('status').hidden = false;
       const name = `meldrok-${stamp(started)}`;

@@ -34,7 +34,8 @@ EM_ASYNC_JS(int, pageReadKeys, (char* buffer, int capacity, int waitMs), {
 EM_JS(int, pageKeysWaiting, (), { return Module.meldrokPage.waiting() ? 1 : 0; });
 EM_JS(int, pageRows, (), { return Module.meldrokPage.rows; });
 EM_JS(int, pageColumns, (), { return Module.meldrokPage.columns; });
-EM_JS(void, pageEnded, (int status), { Module.meldrokPage.ended(status, Module); });
+EM_JS(void, pageEnded, (int status, const char* hint),
+      { Module.meldrokPage.ended(status, Module, UTF8ToString(hint)); });
 // clang-format on
 
 constexpr int kInterruptSignal = 2;  // reported as SIGINT is on POSIX
@@ -49,9 +50,13 @@ class WebTerminal final : public BufferedTerminal {
   [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
     return std::string(keys);
   }
+  void writeError(std::string_view message, std::string_view hint) override {
+    hint_ = hint;  // the page's status says it too
+    BufferedTerminal::writeError(message, hint);
+  }
   void finish(int status) override {
     BufferedTerminal::finish(status);
-    pageEnded(status);
+    pageEnded(status, hint_.c_str());
   }
 
  private:
@@ -85,6 +90,8 @@ class WebTerminal final : public BufferedTerminal {
     output("\x1b[H\x1b[2J");
     return true;
   }
+
+  std::string hint_;
 };
 
 }  // namespace
