@@ -28,7 +28,7 @@ help:  ## this list
 	@echo "make windows        meldrok.exe, cross-built into build-windows/"
 	@echo "make windows-package  build-windows/meldrok-1.0-win64.zip: the .exe, README, licence"
 	@echo "make windows-test   its unit tests, transcripts and package under Wine"
-	@echo "make web            the page: build-web/site/ (needs emscripten and npm ci in web/)"
+	@echo "make web            the page: build-web/site/ (needs emscripten and npm)"
 	@echo "make web-package    build-web/meldrok-1.0-web.zip: the site to put anywhere"
 	@echo "make web-test       the page in headless Chromium against the native program"
 	@echo "make clean          remove the build folders"
@@ -44,10 +44,13 @@ run:
 	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
 	@$(abspath $(BUILD))/meldrok || true
 
+# A test skipped for a missing tool says so, and which tool, after the run.
 test:
 	@$(CONFIGURE) -DMELDROK_TESTS=ON
 	@cmake --build $(BUILD) -j $(JOBS)
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300; status=$$?; \
+	  grep -h -i -E '^(skipped: |.*: skipped$$)' $(BUILD)/Testing/Temporary/LastTest.log \
+	    2>/dev/null | sort -u | sed 's/^/make test: a test was skipped: /'; exit $$status
 
 install:
 	@$(CONFIGURE)
@@ -69,7 +72,9 @@ windows-package: windows
 windows-test: windows-package
 	@tests/wine_ctest.sh build-windows
 
+# The pinned packages of the page, installed where they are missing.
 web:
+	@[ -f web/node_modules/@xterm/xterm/lib/xterm.js ] || (cd web && npm ci --no-audit --no-fund)
 	@$(WEB_CONFIGURE)
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
 

@@ -82,8 +82,13 @@ RunEnding runQuietly(Body&& body, Console* console = nullptr) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const Invocation invocation =
-      readArguments(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  const std::vector<std::string> arguments = platformArguments(argc, argv);
+  std::vector<const char*> words;
+  words.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    words.push_back(argument.c_str());
+  }
+  const Invocation invocation = readArguments(words);
   const std::unique_ptr<Terminal> terminal = openPlatformTerminal();
   Reports reports;
   const ReportPlan plan = platformReports(invocation.report);

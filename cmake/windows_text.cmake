@@ -1,12 +1,34 @@
 # FROM as Windows text in TO: CRLF line ends and UTF-8 with a byte-order
 # mark, which every Notepad takes as UTF-8. With UNTIL, the text stops
-# before the first line that starts with it.
+# before the first line that starts with it. With FIRST, the section that
+# heading begins (up to the next "## ") comes first, after the title and
+# the paragraph under it.
 file(READ ${FROM} text)
 if(UNTIL)
   string(FIND "${text}" "\n${UNTIL}" at)
   if(at GREATER -1)
     math(EXPR at "${at} + 1")
     string(SUBSTRING "${text}" 0 ${at} text)
+  endif()
+endif()
+if(FIRST)
+  string(FIND "${text}" "\n${FIRST}\n" start)
+  string(FIND "${text}" "\n## " head)
+  if(start GREATER -1 AND head GREATER -1)
+    math(EXPR start "${start} + 1")
+    math(EXPR head "${head} + 1")
+    string(SUBSTRING "${text}" ${start} -1 rest)
+    string(FIND "${rest}" "\n## " length)
+    if(length EQUAL -1)
+      string(LENGTH "${rest}" length)
+    else()
+      math(EXPR length "${length} + 1")
+    endif()
+    string(SUBSTRING "${rest}" 0 ${length} section)
+    string(SUBSTRING "${text}" 0 ${head} before)
+    string(SUBSTRING "${text}" ${head} -1 after)
+    string(REPLACE "${section}" "" after "${after}")
+    set(text "${before}${section}${after}")
   endif()
 endif()
 string(REPLACE "\r\n" "\n" text "${text}")

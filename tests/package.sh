@@ -14,7 +14,8 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.lo
 deb=$(ls "$work"/out/*.deb)
 dpkg-deb -x "$deb" "$work/root"
 for file in usr/bin/meldrok usr/share/man/man1/meldrok.1.gz usr/share/man/ru/man1/meldrok.1.gz \
-  usr/share/doc/meldrok/copyright usr/share/doc/meldrok/changelog.gz; do
+  usr/share/doc/meldrok/copyright usr/share/doc/meldrok/changelog.gz \
+  usr/share/doc/meldrok/examples/method1.txt usr/share/doc/meldrok/examples/method3.txt; do
   [ -f "$work/root/$file" ] || { echo "missing from the package: $file"; exit 1; }
 done
 dpkg-deb -f "$deb" Depends Section Maintainer

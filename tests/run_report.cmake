@@ -28,3 +28,28 @@ foreach(kind txt html)
     endif()
   endif()
 endforeach()
+
+# Cyrillic names and values reach the program whole (it reads its command
+# line as UTF-16): the report is made under its own name, with the object in
+# its title block, in both kinds.
+foreach(kind txt html)
+  set(report ${WORK}/отчет-${name}.${kind})
+  file(REMOVE ${report})
+  execute_process(
+    COMMAND ${EMULATOR} ${PROGRAM} --report ${report} --object "Склад №2" --author=Иванов
+    INPUT_FILE ${CASE}.in
+    OUTPUT_QUIET
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 60)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${report})
+    message(FATAL_ERROR "--report отчет.${kind}: status ${status}, made: no; ${err}")
+  endif()
+  file(READ ${report} text)
+  string(FIND "${text}" "Склад №2" object)
+  string(FIND "${text}" "Иванов" author)
+  string(FIND "${err}" "отчет-${name}.${kind}" named)
+  if(object LESS 0 OR author LESS 0 OR named LESS 0)
+    message(FATAL_ERROR "отчет.${kind}: the object, the author or the name lost: ${err}")
+  endif()
+endforeach()

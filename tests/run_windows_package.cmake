@@ -8,7 +8,7 @@ if(NOT EXISTS ${ZIP})
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${unpacked}
                 RESULT_VARIABLE status)
-foreach(file meldrok.exe README.txt LICENSE.txt)
+foreach(file meldrok.exe README.txt LICENSE.txt examples/method1.txt examples/method3.txt)
   if(NOT EXISTS ${unpacked}/${file})
     message(FATAL_ERROR "${file} is not in the package")
   endif()
@@ -21,11 +21,16 @@ foreach(file README.txt LICENSE.txt)
     message(FATAL_ERROR "${file} is not UTF-8 with a byte-order mark and CRLF line ends")
   endif()
 endforeach()
+# The Russian README for users, Windows first.
 file(READ ${unpacked}/README.txt readme)
 string(FIND "${readme}" "For developers" developers)
 string(FIND "${readme}" "80x25" window)
-if(NOT developers EQUAL -1 OR window EQUAL -1)
-  message(FATAL_ERROR "README.txt is not the users' part of the README")
+string(FIND "${readme}" "## Windows" windows)
+string(FIND "${readme}" "## Первый расчет" first)
+string(FIND "${readme}" "## Как получить" getting)
+if(NOT developers EQUAL -1 OR window EQUAL -1 OR windows EQUAL -1 OR NOT windows LESS first
+   OR NOT windows LESS getting)
+  message(FATAL_ERROR "README.txt is not the Russian README for users, Windows first")
 endif()
 execute_process(
   COMMAND ${EMULATOR} ${unpacked}/meldrok.exe

@@ -20,4 +20,9 @@ struct ReportPlan {
 };
 ReportPlan platformReports(const std::string& requested);
 
+// The command line's arguments after the program's name, as the platform
+// holds them: the bytes given on POSIX, UTF-8 on Windows (read there as the
+// UTF-16 they are, so no character is lost to a code page).
+std::vector<std::string> platformArguments(int argc, char** argv);
+
 }  // namespace meldrok

@@ -561,6 +561,10 @@ ReportPlan platformReports(const std::string& requested) {
   return {requested.empty() ? std::vector<std::string>{} : std::vector<std::string>{requested}};
 }
 
+std::vector<std::string> platformArguments(int argc, char** argv) {
+  return {argv + std::min(argc, 1), argv + argc};
+}
+
 std::unique_ptr<Terminal> openPlatformTerminal() {
   return std::make_unique<PosixTerminal>();
 }

@@ -4,10 +4,12 @@
 // page's side is Module.meldrokPage (web/page.js).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/run_time_error.h"
 #include "console/terminal/buffered_terminal.h"
@@ -106,6 +108,10 @@ void posix::dropBrokenPipeSignal() {}
 // A page always records the session, to offer both reports to save.
 ReportPlan platformReports(const std::string& /*requested*/) {
   return {{"/meldrok.html", "/meldrok.txt"}, false};
+}
+
+std::vector<std::string> platformArguments(int argc, char** argv) {
+  return {argv + std::min(argc, 1), argv + argc};
 }
 
 std::unique_ptr<Terminal> openPlatformTerminal() {

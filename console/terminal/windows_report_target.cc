@@ -18,11 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The command line's bytes (the ANSI code page's) as a path.
+// A name of the command line (UTF-8) as a path, opened by its wide name.
 fs::path pathOf(const std::string& name) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
+  const int length = MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide.data(), length);
+  MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), length);
   wide.resize(wide.size() - 1);
   return wide;
 }

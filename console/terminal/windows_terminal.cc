@@ -1,12 +1,15 @@
 // Standard input and output of a Windows process: the only place that
 // touches the console.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/run_time_error.h"
 #include "console/terminal/buffered_terminal.h"
@@ -396,6 +399,21 @@ void WindowsTerminal::writeErrorBytes(std::string_view bytes) {
 
 ReportPlan platformReports(const std::string& requested) {
   return {requested.empty() ? std::vector<std::string>{} : std::vector<std::string>{requested}};
+}
+
+std::vector<std::string> platformArguments(int /*argc*/, char** /*argv*/) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; wide != nullptr && i < count; ++i) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), length, nullptr, nullptr);
+    utf8.resize(utf8.size() - 1);
+    arguments.push_back(std::move(utf8));
+  }
+  LocalFree(static_cast<HLOCAL>(wide));
+  return arguments;
 }
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
