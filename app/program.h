@@ -7,7 +7,7 @@
 #include "checks/calculation_log.h"
 #include "checks/design_loads.h"
 #include "console/console.h"
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 
 namespace meldrok {
 

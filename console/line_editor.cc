@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "console/utf8.h"
+#include "console/terminal/utf8.h"
 
 namespace meldrok {
 void LineEditor::start(int column, int width) {

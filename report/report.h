@@ -6,7 +6,7 @@
 #include "catalogue/catalogue.h"
 #include "checks/calculation_log.h"
 #include "checks/design_loads.h"
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 #include "console/session_recorder.h"
 #include "console/terminal/terminal.h"
 #include "report/report_file.h"

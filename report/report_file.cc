@@ -1,6 +1,6 @@
 #include "report/report_file.h"
 
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 #include "console/terminal/quoted_name.h"
 
 namespace meldrok {

@@ -6,7 +6,7 @@
 
 #include "checks/stresses.h"
 #include "console/number_format.h"
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 #include "report/drawing.h"
 #include "report/html_writer.h"
 

@@ -8,7 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "checks/calculation_log.h"
 #include "checks/design_loads.h"
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 
 namespace meldrok {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 
 namespace meldrok {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/utf8.h"
+#include "console/terminal/utf8.h"
 
 namespace meldrok {
 namespace {

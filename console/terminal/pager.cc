@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "console/keys.h"
-#include "console/utf8.h"
+#include "console/terminal/keys.h"
+#include "console/terminal/utf8.h"
 
 namespace meldrok {
 namespace {

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 #include "console/terminal/buffered_terminal.h"
 #include "console/terminal/charset.h"
 #include "console/terminal/platform_terminal.h"

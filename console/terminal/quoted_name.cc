@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "console/utf8.h"
+#include "console/terminal/utf8.h"
 
 namespace meldrok {
 namespace {

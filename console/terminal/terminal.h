@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 
 namespace meldrok {
 

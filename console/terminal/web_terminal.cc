@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 #include "console/terminal/buffered_terminal.h"
 #include "console/terminal/platform_terminal.h"
 #include "console/terminal/posix_waits.h"

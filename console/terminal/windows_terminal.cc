@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 #include "console/terminal/buffered_terminal.h"
 #include "console/terminal/platform_terminal.h"
-#include "console/utf8.h"
+#include "console/terminal/utf8.h"
 
 namespace meldrok {
 namespace {

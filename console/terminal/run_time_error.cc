@@ -1,4 +1,4 @@
-#include "console/run_time_error.h"
+#include "console/terminal/run_time_error.h"
 
 #include <cstdio>
 #include <string_view>

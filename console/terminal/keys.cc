@@ -1,8 +1,8 @@
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 
 #include <utility>
 
-#include "console/utf8.h"
+#include "console/terminal/utf8.h"
 
 namespace meldrok {
 namespace {
