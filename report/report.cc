@@ -66,7 +66,7 @@ class TextReport final : public Report {
 
 class PageReport final : public Report {
  public:
-  explicit PageReport(const TitleBlock& title) : title_(title), started_(std::time(nullptr)) {
+  explicit PageReport(TitleBlock title) : title_(std::move(title)), started_(std::time(nullptr)) {
     screens_.emplace_back();  // the title screen, before the first clearing
   }
 

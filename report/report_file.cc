@@ -1,7 +1,7 @@
 #include "report/report_file.h"
 
-#include "console/terminal/run_time_error.h"
 #include "console/terminal/quoted_name.h"
+#include "console/terminal/run_time_error.h"
 
 namespace meldrok {
 namespace {

@@ -8,38 +8,30 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "app/program.h"
-#include "console/terminal/buffered_terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace meldrok {
 namespace {
 
-class WindowAndKeyboard final : public BufferedTerminal {
+class WindowAndKeyboard final : public TerminalPort {
  public:
   WindowAndKeyboard(std::string keys, int rows, bool typedAhead)
-      : keys_(std::move(keys)), rows_(rows), typedAhead_(typedAhead) {
-    startPaging(true);
-  }
+      : keys_(std::move(keys)), rows_(rows), typedAhead_(typedAhead) {}
 
-  [[nodiscard]] bool liveKeyboard() const override { return true; }
-  [[nodiscard]] bool utf8Keys() const override { return true; }
-  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
-    return std::string(keys);
-  }
+  [[nodiscard]] Traits traits() const override { return {true, true, true, false, true, true}; }
 
   int stops = 0;
   std::string screen;
 
  private:
-  [[nodiscard]] bool screenIsTerminal() const override { return true; }
-  [[nodiscard]] bool errorIsTerminal() const override { return false; }
-  void convertText(std::string_view utf8, std::string& out) override { out += utf8; }
-  void writeBytes(std::string_view bytes) override { screen += bytes; }
-  void writeErrorBytes(std::string_view /*bytes*/) override {}
+  void write(std::string_view bytes) override { screen += bytes; }
+  void writeError(std::string_view /*bytes*/) override {}
   // A line at a time, when nothing more is on its way; one key for the pager.
-  int readInput(std::string& keys, int waitMs) override {
+  int readKeys(std::string& keys, int waitMs) override {
     if (pagerWaits_) {
       pagerWaits_ = false;
       keys += ' ';
@@ -57,16 +49,16 @@ class WindowAndKeyboard final : public BufferedTerminal {
     next_ = end;
     return got;
   }
-  bool inputWaiting() override { return typedAhead_ && next_ < keys_.size(); }
+  bool keysWaiting() override { return typedAhead_ && next_ < keys_.size(); }
   [[nodiscard]] WindowSize windowSize() const override { return {rows_, 80}; }
-  void writePagerPrompt(bool show) override {
+  void pagerRow(bool show) override {
     if (show) {
       ++stops;
       pagerWaits_ = true;
     }
   }
-  bool clearWindow() override {
-    output("\x1b[H\x1b[2J");
+  bool clear(std::string& pending) override {
+    pending += "\x1b[H\x1b[2J";
     return true;
   }
 
@@ -84,7 +76,9 @@ struct Outcome {
 };
 
 Outcome calculate(const std::string& keys, int rows, bool typedAhead = false) {
-  WindowAndKeyboard terminal(keys, rows, typedAhead);
+  auto port = std::make_unique<WindowAndKeyboard>(keys, rows, typedAhead);
+  WindowAndKeyboard& window = *port;
+  Terminal terminal(std::move(port));
   Console console(terminal);
   Outcome run;
   ProfileCatalogue catalogue;
@@ -93,7 +87,7 @@ Outcome calculate(const std::string& keys, int rows, bool typedAhead = false) {
   run.status = runReported(console, [&] {
                  runProgram(run.loads, catalogue, selection, log, console);
                }).status;
-  run.stops = terminal.stops;
+  run.stops = window.stops;
   return run;
 }
 

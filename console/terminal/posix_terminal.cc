@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/run_time_error.h"
-#include "console/terminal/buffered_terminal.h"
 #include "console/terminal/charset.h"
 #include "console/terminal/platform_terminal.h"
 #include "console/terminal/posix_waits.h"
+#include "console/terminal/run_time_error.h"
+#include "console/terminal/terminal.h"
 
 namespace meldrok {
 namespace {
@@ -273,36 +273,41 @@ void takeSignals() {
   }
 }
 
-class PosixTerminal final : public BufferedTerminal {
+class PosixTerminal final : public TerminalPort {
  public:
   PosixTerminal();
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
   ~PosixTerminal() override;
 
-  [[nodiscard]] bool liveKeyboard() const override { return keyboardIsTerminal_; }
-  [[nodiscard]] bool utf8Keys() const override { return !converter_.active(); }
-  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
-    return converter_.toUtf8(keys);
+  [[nodiscard]] Traits traits() const override {
+    const bool window = keyboardIsTerminal_ && screenIsTerminal_;
+    return {keyboardIsTerminal_,
+            !converter_.active(),
+            screenIsTerminal_,
+            isatty(STDERR_FILENO) == 1,
+            window,
+            escapes_};
   }
-  void removeIfCrashed(const std::string& path) override;
+  void write(std::string_view bytes) override;
+  void writeError(std::string_view bytes) override;
+  int readKeys(std::string& keys, int waitMs) override;
+  bool keysWaiting() override;
+  [[nodiscard]] WindowSize windowSize() const override;
+  bool clear(std::string& pending) override;
+  void pagerRow(bool show) override;
 
- private:
-  [[nodiscard]] bool screenIsTerminal() const override { return screenIsTerminal_; }
-  [[nodiscard]] bool errorIsTerminal() const override { return isatty(STDERR_FILENO) == 1; }
   void convertText(std::string_view utf8, std::string& out) override {
     converter_.convert(utf8, out);
   }
-  void writeBytes(std::string_view bytes) override;
-  void writeErrorBytes(std::string_view bytes) override;
+  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
+    return converter_.toUtf8(keys);
+  }
   void afterFlush() override;
-  int readInput(std::string& keys, int waitMs) override;
-  bool inputWaiting() override;
-  [[nodiscard]] WindowSize windowSize() const override;
   bool windowChanged() override;
-  void writePagerPrompt(bool show) override;
-  bool clearWindow() override;
+  void removeIfCrashed(const std::string& path) override;
 
+ private:
   bool keyboardIsTerminal_;
   bool screenIsTerminal_;
   bool escapes_;
@@ -376,12 +381,11 @@ PosixTerminal::PosixTerminal()
     tcsetattr(STDIN_FILENO, TCSANOW, &gEditor);
   }
   if (keyboardIsTerminal_ && screenIsTerminal_) {
-    startPaging(escapes_);
     if (escapes_) {
       // A paste comes marked, so the pager can tell it from a key; the
       // line editor drops the marks.
       gPasteMarked = 1;
-      output(kPasteMarksOn);
+      writeRaw(kPasteMarksOn);
     }
   }
 }
@@ -409,18 +413,18 @@ void PosixTerminal::removeIfCrashed(const std::string& path) {
   }
 }
 
-bool PosixTerminal::clearWindow() {
+bool PosixTerminal::clear(std::string& pending) {
   if (!screenIsTerminal_) {
-    output("\f");
+    pending += '\f';
     return false;
   }
-  output(escapes_ ? "\x1b[H\x1b[2J" : "\n");
+  pending += escapes_ ? "\x1b[H\x1b[2J" : "\n";
   return escapes_;
 }
 
-void PosixTerminal::writeErrorBytes(std::string_view bytes) {
+void PosixTerminal::writeError(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(STDERR_FILENO, bytes.data(), bytes.size());
+    const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
     if (written <= 0 && !(written < 0 && errno == EINTR)) {
       return;  // nowhere to report
     }
@@ -432,14 +436,14 @@ void PosixTerminal::afterFlush() {
   takeSignals();
 }
 
-void PosixTerminal::writeBytes(std::string_view bytes) {
+void PosixTerminal::write(std::string_view bytes) {
   while (!bytes.empty()) {
     if (!screenNeverBlocks_) {
       posix::waitFor(STDOUT_FILENO, POLLOUT, -1);  // room to write, or a signal
     }
     const std::size_t size =
         screenNeverBlocks_ ? bytes.size() : std::min(bytes.size(), kWriteChunk);
-    const ssize_t written = write(STDOUT_FILENO, bytes.data(), size);
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), size);
     if (written > 0) {
       if (screenIsTerminal_) {
         gMidRow = bytes[static_cast<std::size_t>(written) - 1] != '\n' ? 1 : 0;
@@ -462,7 +466,7 @@ void PosixTerminal::writeBytes(std::string_view bytes) {
   }
 }
 
-int PosixTerminal::readInput(std::string& keys, int waitMs) {
+int PosixTerminal::readKeys(std::string& keys, int waitMs) {
   gResumed = 0;
   const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
   for (;;) {
@@ -499,13 +503,13 @@ int PosixTerminal::readInput(std::string& keys, int waitMs) {
   }
 }
 
-bool PosixTerminal::inputWaiting() {
+bool PosixTerminal::keysWaiting() {
   pollfd keyboard{STDIN_FILENO, POLLIN, 0};
   const timespec now{0, 0};
   return ppoll(&keyboard, 1, &now, nullptr) > 0 && (keyboard.revents & POLLIN) != 0;
 }
 
-BufferedTerminal::WindowSize PosixTerminal::windowSize() const {
+TerminalPort::WindowSize PosixTerminal::windowSize() const {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
     return {};
@@ -522,14 +526,14 @@ bool PosixTerminal::windowChanged() {
 }
 
 // In reverse video where the terminal has it.
-void PosixTerminal::writePagerPrompt(bool show) {
+void PosixTerminal::pagerRow(bool show) {
   std::string text;
   if (show) {
     converter_.convert(escapes_ ? "\x1b[7m--Далее--\x1b[m" : "--Далее--", text);
   } else {
     text = escapes_ ? "\r\x1b[K" : "\r         \r";
   }
-  writeOut(text);
+  write(text);
 }
 
 }  // namespace
@@ -566,7 +570,7 @@ std::vector<std::string> platformArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
-  return std::make_unique<PosixTerminal>();
+  return std::make_unique<Terminal>(std::make_unique<PosixTerminal>());
 }
 
 }  // namespace meldrok

@@ -33,9 +33,9 @@ class RunTimeError {
   static RunTimeError explained(int code, std::string message);
 
   // A line for a person reading the message: what was expected instead.
-  RunTimeError& withHint(std::string hint) {
+  [[nodiscard]] RunTimeError withHint(std::string hint) && {
     hint_ = std::move(hint);
-    return *this;
+    return std::move(*this);
   }
   [[nodiscard]] const std::string& hint() const { return hint_; }
 

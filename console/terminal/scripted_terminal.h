@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,43 +12,54 @@ namespace meldrok {
 
 // Keys from a string, everything written into one transcript: what a pipe
 // into the program and a file out of it would hold.
-class ScriptedTerminal final : public Terminal {
+class ScriptedPort final : public TerminalPort {
  public:
-  explicit ScriptedTerminal(std::string keys, bool live = false)
-      : keys_(std::move(keys)), live_(live) {}
+  ScriptedPort(std::string keys, bool live) : keys_(std::move(keys)), live_(live) {}
 
-  [[nodiscard]] bool liveKeyboard() const override { return live_; }
-  [[nodiscard]] bool utf8Keys() const override { return true; }
-  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
-    return std::string(keys);
-  }
-  [[nodiscard]] int column() const override { return 0; }
-  [[nodiscard]] int width() const override { return 0; }
-  int readKey(int /*waitMs*/) override {
+  [[nodiscard]] Traits traits() const override { return {live_}; }
+  void write(std::string_view bytes) override { transcript += bytes; }
+  // Standard error is no terminal here: a hint is left out.
+  void writeError(std::string_view bytes) override { errors += bytes; }
+  int readKeys(std::string& keys, int /*waitMs*/) override {
     if (next_ >= keys_.size()) {
       return kEndOfInput;
     }
-    return static_cast<unsigned char>(keys_[next_++]);
+    keys += keys_.substr(next_);
+    const auto got = static_cast<int>(keys_.size() - next_);
+    next_ = keys_.size();
+    return got;
   }
-  void lineEntered(std::string_view /*keys*/, int /*rows*/) override {}
-  void writeText(std::string_view utf8) override { transcript_ += utf8; }
-  void writeKeys(std::string_view keys) override { transcript_ += keys; }
-  void clearScreen() override { transcript_ += '\f'; }
-  void flush() override {}
-  // Standard error is no terminal here: a hint is left out.
-  void writeError(std::string_view message, std::string_view /*hint*/) override {
-    errors_ += message;
+  bool keysWaiting() override { return next_ < keys_.size(); }
+  [[nodiscard]] WindowSize windowSize() const override { return {}; }
+  bool clear(std::string& pending) override {
+    pending += '\f';
+    return false;
   }
+  void pagerRow(bool /*show*/) override {}
 
-  [[nodiscard]] const std::string& transcript() const { return transcript_; }
-  [[nodiscard]] const std::string& errors() const { return errors_; }
+  std::string transcript;
+  std::string errors;
 
  private:
   std::string keys_;
   std::size_t next_ = 0;
   bool live_;
-  std::string transcript_;
-  std::string errors_;
+};
+
+class ScriptedTerminal final : public Terminal {
+ public:
+  explicit ScriptedTerminal(std::string keys = {}, bool live = false)
+      : Terminal(std::make_unique<ScriptedPort>(std::move(keys), live)) {}
+
+  // Everything written so far.
+  [[nodiscard]] const std::string& transcript() {
+    flush();
+    return scripted().transcript;
+  }
+  [[nodiscard]] const std::string& errors() const { return scripted().errors; }
+
+ private:
+  [[nodiscard]] ScriptedPort& scripted() const { return static_cast<ScriptedPort&>(port()); }
 };
 
 }  // namespace meldrok

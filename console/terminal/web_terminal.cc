@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/run_time_error.h"
-#include "console/terminal/buffered_terminal.h"
 #include "console/terminal/platform_terminal.h"
 #include "console/terminal/posix_waits.h"
+#include "console/terminal/run_time_error.h"
+#include "console/terminal/terminal.h"
 
 namespace meldrok {
 namespace {
@@ -43,34 +43,15 @@ EM_JS(void, pageEnded, (int status, const char* hint),
 constexpr int kInterruptSignal = 2;  // reported as SIGINT is on POSIX
 constexpr char kCtrlC = '\x03';
 
-class WebTerminal final : public BufferedTerminal {
+class WebTerminal final : public TerminalPort {
  public:
-  WebTerminal() { startPaging(true); }
-
-  [[nodiscard]] bool liveKeyboard() const override { return true; }
-  [[nodiscard]] bool utf8Keys() const override { return true; }
-  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
-    return std::string(keys);
-  }
-  void writeError(std::string_view message, std::string_view hint) override {
-    hint_ = hint;  // the page's status says it too
-    BufferedTerminal::writeError(message, hint);
-  }
-  void finish(int status) override {
-    BufferedTerminal::finish(status);
-    pageEnded(status, hint_.c_str());
-  }
-
- private:
-  [[nodiscard]] bool screenIsTerminal() const override { return true; }
-  [[nodiscard]] bool errorIsTerminal() const override { return true; }
-  void convertText(std::string_view utf8, std::string& out) override { out += utf8; }
-  void writeBytes(std::string_view bytes) override {
+  [[nodiscard]] Traits traits() const override { return {true, true, true, true, true, true}; }
+  void write(std::string_view bytes) override {
     pageWrite(bytes.data(), static_cast<int>(bytes.size()));
   }
-  void writeErrorBytes(std::string_view bytes) override { writeBytes(bytes); }
+  void writeError(std::string_view bytes) override { write(bytes); }
   // Ctrl+C is the page's Ctrl+Break: it ends the run, as SIGINT does.
-  int readInput(std::string& keys, int waitMs) override {
+  int readKeys(std::string& keys, int waitMs) override {
     std::array<char, 4096> chunk{};
     const int got = pageReadKeys(chunk.data(), static_cast<int>(chunk.size()), waitMs);
     if (got <= 0) {
@@ -83,17 +64,17 @@ class WebTerminal final : public BufferedTerminal {
     keys += typed;
     return got;
   }
-  bool inputWaiting() override { return pageKeysWaiting() != 0; }
+  bool keysWaiting() override { return pageKeysWaiting() != 0; }
   [[nodiscard]] WindowSize windowSize() const override { return {pageRows(), pageColumns()}; }
-  void writePagerPrompt(bool show) override {
-    writeOut(show ? "\x1b[7m--Далее--\x1b[m" : "\r\x1b[K");
-  }
-  bool clearWindow() override {
-    output("\x1b[H\x1b[2J");
+  bool clear(std::string& pending) override {
+    pending += "\x1b[H\x1b[2J";
     return true;
   }
-
-  std::string hint_;
+  void pagerRow(bool show) override { write(show ? "\x1b[7m--Далее--\x1b[m" : "\r\x1b[K"); }
+  // The page's status says what the prompt expected, too.
+  void ended(int status, std::string_view hint) override {
+    pageEnded(status, std::string(hint).c_str());
+  }
 };
 
 }  // namespace
@@ -115,7 +96,7 @@ std::vector<std::string> platformArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
-  return std::make_unique<WebTerminal>();
+  return std::make_unique<Terminal>(std::make_unique<WebTerminal>());
 }
 
 }  // namespace meldrok

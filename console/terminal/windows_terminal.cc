@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/run_time_error.h"
-#include "console/terminal/buffered_terminal.h"
 #include "console/terminal/platform_terminal.h"
+#include "console/terminal/run_time_error.h"
+#include "console/terminal/terminal.h"
 #include "console/terminal/utf8.h"
 
 namespace meldrok {
@@ -82,33 +82,33 @@ bool writeAll(HANDLE handle, bool console, std::string_view bytes) {
 // the UTF-8 bytes as they are. The keyboard's input mode is the editor's for
 // the whole run and restored on every way out; Ctrl+C and Ctrl+Break become
 // a RunTimeError at the next read.
-class WindowsTerminal final : public BufferedTerminal {
+class WindowsTerminal final : public TerminalPort {
  public:
   WindowsTerminal();
   WindowsTerminal(const WindowsTerminal&) = delete;
   WindowsTerminal& operator=(const WindowsTerminal&) = delete;
   ~WindowsTerminal() override;
 
-  [[nodiscard]] bool liveKeyboard() const override { return keyboardIsConsole_; }
-  [[nodiscard]] bool utf8Keys() const override { return true; }
-  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
-    return std::string(keys);
+  // The console steps back over a wrapped row by itself: Backspace only.
+  [[nodiscard]] Traits traits() const override {
+    return {keyboardIsConsole_,
+            true,
+            screenIsConsole_,
+            errorIsConsole_,
+            keyboardIsConsole_ && screenIsConsole_,
+            false};
   }
-  void finish(int status) override;
+  void write(std::string_view bytes) override;
+  void writeError(std::string_view bytes) override;
+  int readKeys(std::string& keys, int waitMs) override;
+  bool keysWaiting() override;
+  [[nodiscard]] WindowSize windowSize() const override;
+  bool clear(std::string& pending) override;
+  void pagerRow(bool show) override;
+  bool windowChanged() override;
+  void ended(int status, std::string_view hint) override;
 
  private:
-  [[nodiscard]] bool screenIsTerminal() const override { return screenIsConsole_; }
-  [[nodiscard]] bool errorIsTerminal() const override { return errorIsConsole_; }
-  void convertText(std::string_view utf8, std::string& out) override { out += utf8; }
-  void writeBytes(std::string_view bytes) override;
-  void writeErrorBytes(std::string_view bytes) override;
-  int readInput(std::string& keys, int waitMs) override;
-  bool inputWaiting() override;
-  [[nodiscard]] WindowSize windowSize() const override;
-  bool windowChanged() override;
-  void writePagerPrompt(bool show) override;
-  bool clearWindow() override;
-
   bool readConsoleKeys(std::string& keys, int waitMs);
   bool readStream(std::string& keys);
   void checkInterrupt() const;
@@ -146,10 +146,6 @@ WindowsTerminal::WindowsTerminal()
                        ENABLE_PROCESSED_INPUT;
     SetConsoleMode(input_, mode);
   }
-  if (keyboardIsConsole_ && screenIsConsole_) {
-    // The console steps back over a wrapped row by itself: Backspace only.
-    startPaging(false);
-  }
 }
 
 WindowsTerminal::~WindowsTerminal() {
@@ -166,8 +162,7 @@ WindowsTerminal::~WindowsTerminal() {
 // A console window of its own (a double click) closes when the program
 // ends: after a run-time error or Ctrl+C it stays until a key is pressed, so
 // the message can be read.
-void WindowsTerminal::finish(int status) {
-  BufferedTerminal::finish(status);
+void WindowsTerminal::ended(int status, std::string_view /*hint*/) {
   std::array<DWORD, 2> processes{};
   if (status < kWriteFailed || !keyboardIsConsole_ || !screenIsConsole_ ||
       GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {
@@ -199,13 +194,13 @@ void WindowsTerminal::checkInterrupt() const {
   }
 }
 
-void WindowsTerminal::writeBytes(std::string_view bytes) {
+void WindowsTerminal::write(std::string_view bytes) {
   if (!writeAll(output_, screenIsConsole_, bytes)) {
     throw RunTimeError(kWriteFailed);
   }
 }
 
-int WindowsTerminal::readInput(std::string& keys, int waitMs) {
+int WindowsTerminal::readKeys(std::string& keys, int waitMs) {
   checkInterrupt();
   const std::size_t before = keys.size();
   const bool got = keyboardIsConsole_ ? readConsoleKeys(keys, waitMs) : readStream(keys);
@@ -231,7 +226,7 @@ bool typesSomething(const INPUT_RECORD& record) {
   }
 }
 
-bool WindowsTerminal::inputWaiting() {
+bool WindowsTerminal::keysWaiting() {
   if (!keyboardIsConsole_) {
     return false;
   }
@@ -332,12 +327,13 @@ bool WindowsTerminal::readStream(std::string& keys) {
   return true;
 }
 
-bool WindowsTerminal::clearWindow() {
+bool WindowsTerminal::clear(std::string& pending) {
   if (!screenIsConsole_) {
-    output("\f");
+    pending += '\f';
     return false;
   }
-  flush();
+  write(pending);  // what came before goes out before the window is blanked
+  pending.clear();
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(output_, &info) != 0) {
     // The visible window is blanked and the cursor put at its top left.
@@ -354,7 +350,7 @@ bool WindowsTerminal::clearWindow() {
   }
   return true;
 }
-BufferedTerminal::WindowSize WindowsTerminal::windowSize() const {
+TerminalPort::WindowSize WindowsTerminal::windowSize() const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!screenIsConsole_ || GetConsoleScreenBufferInfo(output_, &info) == 0) {
     return {};
@@ -372,11 +368,11 @@ bool WindowsTerminal::windowChanged() {
 }
 
 // In reverse video: the screen's colours swapped while the prompt is written.
-void WindowsTerminal::writePagerPrompt(bool show) {
+void WindowsTerminal::pagerRow(bool show) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   const bool colours = GetConsoleScreenBufferInfo(output_, &info) != 0;
   if (!show) {
-    writeOut("\r         \r");
+    write("\r         \r");
     return;
   }
   if (colours) {
@@ -384,14 +380,14 @@ void WindowsTerminal::writePagerPrompt(bool show) {
     SetConsoleTextAttribute(output_,
                             static_cast<WORD>((attributes & 0xFF00) | ((attributes & 0x0F) << 4) |
                                               ((attributes & 0xF0) >> 4)));
-    writeOut("--Далее--");
+    write("--Далее--");
     SetConsoleTextAttribute(output_, attributes);
   } else {
-    writeOut("--Далее--");
+    write("--Далее--");
   }
 }
 
-void WindowsTerminal::writeErrorBytes(std::string_view bytes) {
+void WindowsTerminal::writeError(std::string_view bytes) {
   writeAll(error_, errorIsConsole_, bytes);
 }
 
@@ -417,7 +413,7 @@ std::vector<std::string> platformArguments(int /*argc*/, char** /*argv*/) {
 }
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
-  return std::make_unique<WindowsTerminal>();
+  return std::make_unique<Terminal>(std::make_unique<WindowsTerminal>());
 }
 
 }  // namespace meldrok

@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "app/program.h"
-#include "console/terminal/buffered_terminal.h"
 #include "console/terminal/charset.h"
+#include "console/terminal/terminal.h"
 #include "report/report.h"
 
 namespace {
@@ -29,32 +29,29 @@ void require(bool condition) {
   }
 }
 
-class FuzzedTerminal final : public BufferedTerminal {
+class FuzzedTerminal final : public TerminalPort {
  public:
   FuzzedTerminal(std::string keys, bool eightBit, bool typedAhead, int rows, int columns)
       : keys_(std::move(keys)),
         converter_(eightBit ? "IBM866" : "UTF-8"),
         typedAhead_(typedAhead),
         rows_(rows),
-        columns_(columns) {
-    startPaging(true);
-  }
+        columns_(columns) {}
 
-  [[nodiscard]] bool liveKeyboard() const override { return true; }
-  [[nodiscard]] bool utf8Keys() const override { return !converter_.active(); }
+  [[nodiscard]] Traits traits() const override {
+    return {true, !converter_.active(), true, true, true, true};
+  }
   [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
     return converter_.toUtf8(keys);
   }
 
  private:
-  [[nodiscard]] bool screenIsTerminal() const override { return true; }
-  [[nodiscard]] bool errorIsTerminal() const override { return true; }
   void convertText(std::string_view utf8, std::string& out) override {
     converter_.convert(utf8, out);
   }
-  void writeBytes(std::string_view bytes) override { written_ += bytes.size(); }
-  void writeErrorBytes(std::string_view /*bytes*/) override {}
-  int readInput(std::string& keys, int waitMs) override {
+  void write(std::string_view bytes) override { written_ += bytes.size(); }
+  void writeError(std::string_view /*bytes*/) override {}
+  int readKeys(std::string& keys, int waitMs) override {
     if (waitMs >= 0 && !typedAhead_) {
       return kNoKey;
     }
@@ -71,12 +68,12 @@ class FuzzedTerminal final : public BufferedTerminal {
     keys += keys_[next_++];
     return 1;
   }
-  bool inputWaiting() override { return typedAhead_ && next_ < keys_.size(); }
+  bool keysWaiting() override { return typedAhead_ && next_ < keys_.size(); }
   [[nodiscard]] WindowSize windowSize() const override { return {rows_, columns_}; }
   bool windowChanged() override { return std::exchange(changed_, false); }
-  void writePagerPrompt(bool /*show*/) override {}
-  bool clearWindow() override {
-    output("\x1b[H\x1b[2J");
+  void pagerRow(bool /*show*/) override {}
+  bool clear(std::string& pending) override {
+    pending += "\x1b[H\x1b[2J";
     return true;
   }
 
@@ -97,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const unsigned choice = data[0];
-  FuzzedTerminal terminal(std::string(reinterpret_cast<const char*>(data + 1), size - 1),
-                          (choice & 1U) != 0, (choice & 2U) != 0,
-                          5 + static_cast<int>(choice >> 4U), (choice & 8U) != 0 ? 40 : 80);
+  Terminal terminal(std::make_unique<FuzzedTerminal>(
+      std::string(reinterpret_cast<const char*>(data + 1), size - 1), (choice & 1U) != 0,
+      (choice & 2U) != 0, 5 + static_cast<int>(choice >> 4U), (choice & 8U) != 0 ? 40 : 80));
   std::string problem;
   const std::string name =
       "/tmp/meldrok-fuzz-" + std::to_string(getpid()) + ((choice & 4U) != 0 ? ".html" : ".txt");

@@ -1,6 +1,7 @@
-#include "console/terminal/buffered_terminal.h"
+#include "console/terminal/terminal.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "console/terminal/run_time_error.h"
 
@@ -12,19 +13,24 @@ constexpr std::size_t kFlushAt = 16384;
 
 }  // namespace
 
-BufferedTerminal::BufferedTerminal() {
+Terminal::Terminal(std::unique_ptr<TerminalPort> port)
+    : port_(std::move(port)), traits_(port_->traits()) {
   out_.reserve(kFlushAt);
+  if (traits_.pages) {
+    pager_.emplace(static_cast<PagedScreen&>(*this), traits_.utf8Keys);
+    readWindowSize();
+  }
 }
 
-int BufferedTerminal::column() const {
+int Terminal::column() const {
   return pager_ ? pager_->column() : 0;
 }
 
-int BufferedTerminal::width() const {
-  return pager_ && cursorKeys_ ? pager_->columns() : 0;
+int Terminal::width() const {
+  return pager_ && traits_.cursorKeys ? pager_->columns() : 0;
 }
 
-int BufferedTerminal::readKey(int waitMs) {
+int Terminal::readKey(int waitMs) {
   for (;;) {
     // What the pager holds goes before the echo of any key, buffered or not.
     if (pager_) {
@@ -51,7 +57,7 @@ int BufferedTerminal::readKey(int waitMs) {
 }
 
 // A key byte from the buffer, or from the system when it is empty.
-int BufferedTerminal::takeKey(int waitMs) {
+int Terminal::takeKey(int waitMs) {
   if (inputNext_ < input_.size()) {
     return static_cast<unsigned char>(input_[inputNext_++]);
   }
@@ -62,7 +68,7 @@ int BufferedTerminal::takeKey(int waitMs) {
     input_.clear();
     inputNext_ = 0;
   }
-  const int got = readInput(input_, waitMs);
+  const int got = port_->readKeys(input_, waitMs);
   if (got > 0 && inputNext_ < input_.size()) {
     return static_cast<unsigned char>(input_[inputNext_++]);
   }
@@ -70,7 +76,7 @@ int BufferedTerminal::takeKey(int waitMs) {
   return got;
 }
 
-void BufferedTerminal::pagerKeysDone(std::size_t kept) {
+void Terminal::pagerKeysDone(std::size_t kept) {
   pagerReading_ = false;
   inputNext_ -= std::min(kept, inputNext_);
   if (kept > 0) {
@@ -78,22 +84,22 @@ void BufferedTerminal::pagerKeysDone(std::size_t kept) {
   }
 }
 
-bool BufferedTerminal::keysWaiting() {
-  return inputNext_ < input_.size() || inputWaiting();
+bool Terminal::keysWaiting() {
+  return inputNext_ < input_.size() || port_->keysWaiting();
 }
 
-void BufferedTerminal::lineEntered(std::string_view keys, int rows) {
+void Terminal::lineEntered(std::string_view keys, int rows) {
   if (pager_) {
     pager_->lineEntered(keysAsUtf8(keys), rows);
   }
 }
 
-void BufferedTerminal::writeText(std::string_view utf8) {
+void Terminal::writeText(std::string_view utf8) {
   if (dropped_) {
     return;
   }
   if (pager_) {
-    if (windowChanged()) {
+    if (port_->windowChanged()) {
       readWindowSize();
     }
     pager_->write(utf8);
@@ -102,9 +108,9 @@ void BufferedTerminal::writeText(std::string_view utf8) {
   show(utf8);
 }
 
-void BufferedTerminal::show(std::string_view utf8) {
+void Terminal::show(std::string_view utf8) {
   const std::size_t size = out_.size();
-  convertText(utf8, out_);
+  port_->convertText(utf8, out_);
   if (out_.size() > size) {
     atRowStart_ = out_.back() == '\n';
   }
@@ -113,14 +119,14 @@ void BufferedTerminal::show(std::string_view utf8) {
   }
 }
 
-void BufferedTerminal::flushShown() {
+void Terminal::flushShown() {
   if (!out_.empty()) {
     writeOut(out_);
     out_.clear();
   }
 }
 
-void BufferedTerminal::output(std::string_view bytes) {
+void Terminal::output(std::string_view bytes) {
   if (dropped_ || bytes.empty()) {
     return;
   }
@@ -131,38 +137,37 @@ void BufferedTerminal::output(std::string_view bytes) {
   }
 }
 
-void BufferedTerminal::writeKeys(std::string_view keys) {
+void Terminal::writeKeys(std::string_view keys) {
   output(keys);
 }
 
-void BufferedTerminal::clearScreen() {
+void Terminal::clearScreen() {
   if (pager_) {
     pager_->releaseAll();  // before the clearing, not after it
   }
   const bool blank = clearWindow();
-  atRowStart_ = true;
   if (pager_) {
     readWindowSize();
     pager_->cleared(blank);
   }
 }
 
-void BufferedTerminal::flush() {
+void Terminal::flush() {
   if (pager_) {
     pager_->releaseAll();
   }
   flushShown();
-  afterFlush();
+  port_->afterFlush();
 }
 
-void BufferedTerminal::endRow() {
-  if (!atRowStart_ && !dropped_ && screenIsTerminal()) {
+void Terminal::endRow() {
+  if (!atRowStart_ && !dropped_ && traits_.screenIsTerminal) {
     atRowStart_ = true;
     writeOut("\n");
   }
 }
 
-void BufferedTerminal::writeError(std::string_view message, std::string_view hint) {
+void Terminal::writeError(std::string_view message, std::string_view hint) {
   try {
     flush();
     endRow();
@@ -170,17 +175,20 @@ void BufferedTerminal::writeError(std::string_view message, std::string_view hin
     dropOutput();  // the report goes out all the same
   }
   std::string lines;
-  convertText(message, lines);
+  port_->convertText(message, lines);
   lines += '\n';
-  if (!hint.empty() && errorIsTerminal()) {
-    convertText(hint, lines);
-    lines += '\n';
+  if (!hint.empty()) {
+    hint_ = hint;
+    if (traits_.errorIsTerminal) {
+      port_->convertText(hint, lines);
+      lines += '\n';
+    }
   }
-  writeErrorBytes(lines);
+  port_->writeError(lines);
 }
 
 // The shell's prompt after an early end starts a row of its own.
-void BufferedTerminal::finish(int status) {
+void Terminal::finish(int status) {
   if (status != 0) {
     try {
       endRow();
@@ -188,34 +196,59 @@ void BufferedTerminal::finish(int status) {
       dropOutput();
     }
   }
+  port_->ended(status, hint_);
 }
 
-void BufferedTerminal::startPaging(bool cursorKeys) {
-  pager_.emplace(static_cast<PagedScreen&>(*this), utf8Keys());
-  cursorKeys_ = cursorKeys;
-  readWindowSize();
-}
-
-void BufferedTerminal::dropOutput() {
+void Terminal::dropOutput() {
   dropped_ = true;
   out_.clear();
 }
 
-void BufferedTerminal::writeOut(std::string_view bytes) {
+void Terminal::writeOut(std::string_view bytes) {
   if (dropped_ || bytes.empty()) {
     return;
   }
   try {
-    writeBytes(bytes);
+    port_->write(bytes);
   } catch (...) {
     dropOutput();
     throw;
   }
 }
 
-void BufferedTerminal::readWindowSize() {
-  const WindowSize size = windowSize();
+void Terminal::readWindowSize() {
+  const TerminalPort::WindowSize size = port_->windowSize();
   pager_->resize(size.rows, size.columns);
+}
+
+}  // namespace meldrok
+
+namespace meldrok {
+
+// A failed write here drops the rest, as any other.
+bool Terminal::clearWindow() {
+  bool blank = false;
+  if (!dropped_) {
+    try {
+      blank = port_->clear(out_);
+    } catch (...) {
+      dropOutput();
+      throw;
+    }
+  }
+  atRowStart_ = true;
+  return blank;
+}
+
+void Terminal::pagerPrompt(bool show) {
+  if (!dropped_) {
+    try {
+      port_->pagerRow(show);
+    } catch (...) {
+      dropOutput();
+      throw;
+    }
+  }
 }
 
 }  // namespace meldrok
