@@ -85,6 +85,7 @@ web-test: web
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
 	@node tests/web_test.mjs build-web/site $(abspath $(BUILD))/meldrok build-web/web-test
+	@node tests/web_page_test.mjs build-web/site $(abspath $(BUILD))/meldrok build-web/web-test
 
 clean:
 	rm -rf $(BUILD) build build-windows build-sanitize build-fuzz build-bench build-web

@@ -102,6 +102,7 @@ bool Console::readLine(bool pause) {
       terminal_.writeKeys(editor_.line());
       terminal_.writeKeys("\n");
     }
+    terminal_.lineRead(editor_.line());
     if (recorder_ != nullptr) {
       recorder_->lineRead(terminal_.keysAsUtf8(editor_.line()), pause);
     }

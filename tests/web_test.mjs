@@ -71,7 +71,8 @@ async function openPage(browser, viewport) {
     return local ? route.continue() : route.abort();
   });
   page.on('pageerror', (error) => check(false, `the page failed: ${error.message}`));
-  await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
+  // The screen view, which a phone's width would not open by itself.
+  await page.goto(`${pathToFileURL(path.join(site, 'index.html')).href}#screen`);
   await page.waitForFunction(() => document.querySelector('.xterm-rows')?.textContent
     .includes('Для начала работы нажмите'));
   return { context, page };
@@ -140,7 +141,7 @@ for (const session of sessions) {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click(link)]);
       const saved = path.join(work, `${session.name}.${kind}`);
       await download.saveAs(saved);
-      check(/^meldrok-\d{4}-\d{2}-\d{2}-\d{4}\.(html|txt)$/.test(download.suggestedFilename()),
+      check(/^meldrok-\d{4}-\d{2}-\d{2}-\d{6}\.(html|txt)$/.test(download.suggestedFilename()),
         `${session.name}: the download is named ${download.suggestedFilename()}`);
       const nativeReport = path.join(work, `${session.name}-native.${kind}`);
       execFileSync(program, ['--report', nativeReport], { input: session.keys,

@@ -1,63 +1,31 @@
 'use strict';
-// The page around the program: the terminal widget (xterm.js) it writes to
-// and whose keys it reads, the keys a phone lacks, and what follows a run:
-// its status in words, its two reports to save, and a fresh start. Nothing
-// leaves the page and nothing is stored.
+// The page around the program, in two views of one run. "Экран": the
+// program's 80x25 screen in a terminal widget (xterm.js, loaded only for
+// it). "Лента": the program as with piped input, each screen a block of
+// text that wraps, the answers typed into a native field. After a run: its
+// status in words, its two reports, a fresh start or the same answers again.
+// Nothing leaves the page and nothing is stored.
 (function () {
   const COLUMNS = 80;
   const ROWS = 25;
   const KEYS = { enter: '\r', esc: '\x1b', backspace: '\x7f', 'ctrl-c': '\x03' };
   const $ = (id) => document.getElementById(id);
 
+  function failed(words) {
+    for (const view of ['screen-view', 'feed-view', 'after', 'switch']) {
+      $(view).hidden = true;
+    }
+    $('how-to').hidden = true;
+    $('status').textContent = words;
+    $('status').classList.add('failed');
+  }
+
   if (typeof WebAssembly !== 'object' || typeof createMeldrok !== 'function') {
+    for (const view of ['screen-view', 'feed-view', 'after', 'switch', 'how-to']) {
+      $(view).hidden = true;
+    }
     $('no-webassembly').hidden = false;
     return;
-  }
-
-  const term = new Terminal({
-    cols: COLUMNS,
-    rows: ROWS,
-    convertEol: true,
-    scrollback: 0,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
-    fontSize: 16,
-  });
-  term.open($('terminal'));
-
-  // All 80 columns fit the width of the page, however narrow.
-  function fit() {
-    const available = $('screen').clientWidth;
-    for (let attempt = 0; attempt < 12; attempt += 1) {
-      const width = term.element.getBoundingClientRect().width;
-      const size = term.options.fontSize;
-      const wanted = Math.min(18, Math.floor((size * available) / width * 4) / 4);
-      if (width <= available && wanted <= size + 0.25) {
-        return;
-      }
-      term.options.fontSize = width > available ? Math.min(wanted, size - 0.25) : wanted;
-    }
-  }
-  window.addEventListener('resize', fit);
-  fit();
-
-  // Keys typed and not yet read by the program, as UTF-8 bytes.
-  const encoder = new TextEncoder();
-  let keys = [];
-  let wake = null;
-  function type(text) {
-    for (const byte of encoder.encode(text)) {
-      keys.push(byte);
-    }
-    if (wake) {
-      wake();
-    }
-  }
-  term.onData(type);
-  for (const button of document.querySelectorAll('div.keys button')) {
-    button.addEventListener('click', () => {
-      type(KEYS[button.dataset.key]);
-      term.focus();
-    });
   }
 
   const STATUS = {
@@ -66,89 +34,415 @@
     106: 'Расчет прерван: введено не число.',
     205: 'Расчет прерван: число вне допустимого диапазона (больше 1.7e38).',
   };
-  const links = [];
-  let started = new Date();
+
+  // Which view: a link's #feed or #screen; else the reading view where the
+  // pointer is a finger or the window narrow.
+  function chosenView() {
+    if (location.hash === '#feed' || location.hash === '#screen') {
+      return location.hash.slice(1);
+    }
+    const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    return coarse || window.innerWidth < 600 ? 'feed' : 'screen';
+  }
+
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  let run = null;  // the run going on or last ended
+  let generation = 0;
+
+  // xterm.js and its style, added once, when the screen is first shown.
+  let xtermLoaded = null;
+  function loadXterm() {
+    if (!xtermLoaded) {
+      xtermLoaded = new Promise((resolve, reject) => {
+        const style = document.createElement('link');
+        style.rel = 'stylesheet';
+        style.href = 'xterm.css';
+        document.head.append(style);
+        const script = document.createElement('script');
+        script.src = 'xterm.js';
+        script.onload = resolve;
+        script.onerror = () => reject(new Error('xterm.js'));
+        document.head.append(script);
+      });
+    }
+    return xtermLoaded;
+  }
+
+  let term = null;
+  function makeTerminal() {
+    term = new Terminal({
+      cols: COLUMNS,
+      rows: ROWS,
+      convertEol: true,
+      scrollback: 0,
+      screenReaderMode: true,
+      fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
+      fontSize: 16,
+    });
+    term.open($('terminal'));
+    term.textarea?.setAttribute('aria-label', 'Ввод ответа');
+    // Keys as web terminals have them: copy a selection, paste, Tab out,
+    // Alt+Enter for the page's full screen.
+    term.attachCustomKeyEventHandler((event) => {
+      if (event.type !== 'keydown') {
+        return true;
+      }
+      const key = event.key.toLowerCase();
+      if (event.ctrlKey && key === 'c' && term.hasSelection()) {
+        navigator.clipboard?.writeText(term.getSelection());
+        term.clearSelection();
+        return false;
+      }
+      if ((event.ctrlKey && key === 'v') || (event.shiftKey && key === 'insert')) {
+        navigator.clipboard?.readText().then((text) => run?.type(text)).catch(() => {});
+        event.preventDefault();
+        return false;
+      }
+      if (key === 'tab') {
+        return false;  // the browser moves the focus
+      }
+      if (event.altKey && key === 'enter') {
+        if (document.fullscreenElement) {
+          document.exitFullscreen?.();
+        } else {
+          document.documentElement.requestFullscreen?.();
+        }
+        return false;
+      }
+      return true;
+    });
+    term.onData((text) => run?.type(text));
+    window.addEventListener('resize', fit);
+    fit();
+  }
+
+  // The largest font at which all 80 columns and 25 rows fit the space under
+  // the header, by width and by height.
+  function fit() {
+    if (!term || $('screen-view').hidden) {
+      return;
+    }
+    const width = $('screen').clientWidth;
+    const height = window.innerHeight - $('screen').getBoundingClientRect().top -
+      $('screen-view').querySelector('div.keys').offsetHeight - 16;
+    for (let attempt = 0; attempt < 12; attempt += 1) {
+      const box = term.element.getBoundingClientRect();
+      const size = term.options.fontSize;
+      const scale = Math.min(width / box.width, Math.max(height, 120) / box.height);
+      const wanted = Math.max(4, Math.floor(size * scale * 4) / 4);
+      if (box.width <= width && Math.abs(wanted - size) < 0.25) {
+        return;
+      }
+      term.options.fontSize = box.width > width ? Math.min(wanted, size - 0.25) : wanted;
+    }
+  }
 
   function stamp(date) {
     const two = (n) => String(n).padStart(2, '0');
     return `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}-` +
-      `${two(date.getHours())}${two(date.getMinutes())}`;
+      `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}`;
   }
 
-  // A report of the run from the program's memory, offered to save.
-  function offer(module, file, link, name, type) {
+  const links = [];
+  // A report of the run from the program's memory, offered to open or save.
+  function offer(module, file, type, ...anchors) {
     let bytes;
     try {
       module.FS.chmod(file, 0o644);  // the memory file system's umask leaves none
       bytes = module.FS.readFile(file);
     } catch (error) {
-      link.hidden = true;
+      anchors.forEach(([anchor]) => { anchor.hidden = true; });
       return;
     }
     const url = URL.createObjectURL(new Blob([bytes], { type }));
     links.push(url);
-    link.href = url;
-    link.download = name;
-    link.hidden = false;
+    for (const [anchor, name] of anchors) {
+      anchor.href = url;
+      if (name) {
+        anchor.download = name;
+      }
+      anchor.hidden = false;
+    }
   }
 
-  // What the program asks of the page (console/terminal/web_terminal.cc).
-  const page = {
-    rows: ROWS,
-    columns: COLUMNS,
-    write(bytes) {
-      term.write(bytes);
+  // The reading view: the program's bytes as text, a block a screen.
+  const feed = {
+    block: null,
+    text: '',
+    clear() {
+      $('feed').replaceChildren();
+      this.block = null;
+      this.text = '';
     },
-    waiting() {
-      return keys.length > 0;
+    newBlock() {
+      this.block = document.createElement('pre');
+      this.text = '';
+      $('feed').append(this.block);
     },
-    // Up to `capacity` bytes as soon as there are any; null when `waitMs`
-    // (from 0 up) passes first.
-    read(capacity, waitMs) {
-      return new Promise((resolve) => {
-        const take = () => resolve(Uint8Array.from(keys.splice(0, capacity)));
-        if (keys.length > 0) {
-          take();
-          return;
+    write(text) {
+      text.split('\f').forEach((part, index) => {
+        if (index > 0 || !this.block) {
+          this.newBlock();
         }
-        let timer = null;
-        wake = () => {
-          wake = null;
-          clearTimeout(timer);
-          take();
-        };
-        if (waitMs >= 0) {
-          timer = setTimeout(() => {
-            wake = null;
-            resolve(null);
-          }, waitMs);
-        }
+        this.text += part;
+        this.block.textContent = this.text;
       });
+      this.block.scrollIntoView({ block: 'end' });
     },
-    // `hint`: what the prompt expected, where a number could not be read.
-    ended(status, module, hint) {
-      const words = status === 106 && hint ? `Расчет прерван: ${hint}`
-        : STATUS[status] || `Программа закончилась с кодом ${status}.`;
-      $('status').textContent = `${words} (код ${status})`;
-      $('status').hidden = false;
-      const name = `meldrok-${stamp(started)}`;
-      offer(module, '/meldrok.html', $('report-page'), `${name}.html`, 'text/html');
-      offer(module, '/meldrok.txt', $('report-text'), `${name}.txt`, 'text/plain');
-      $('after').hidden = false;
+    error(text) {
+      const line = document.createElement('p');
+      line.className = 'error';
+      line.textContent = text.trim();
+      $('feed').append(line);
+      line.scrollIntoView({ block: 'end' });
+    },
+    // What the program asks now: the line it is on, or the last one shown.
+    prompt() {
+      const lines = this.text.split('\n');
+      const open = lines[lines.length - 1].trim();
+      return open || lines.reverse().find((line) => line.trim())?.trim() || 'Ответ';
     },
   };
 
-  function start() {
-    links.splice(0).forEach((url) => URL.revokeObjectURL(url));
-    keys = [];
-    wake = null;
-    started = new Date();
-    $('status').hidden = true;
-    $('after').hidden = true;
-    term.reset();
-    term.focus();
-    createMeldrok({ meldrokPage: page });
+  function keyButtons(enabled) {
+    for (const button of document.querySelectorAll('div.keys button, form#answer button')) {
+      button.disabled = !enabled;
+    }
+    $('field').disabled = !enabled;
   }
-  $('again').addEventListener('click', start);
-  start();
+
+  // One run of the program in `view`, fed `lines` first as if typed.
+  function start(view, lines = []) {
+    generation += 1;
+    const mine = generation;
+    links.splice(0).forEach((url) => URL.revokeObjectURL(url));
+    const current = {
+      view,
+      keys: [],
+      wake: null,
+      lines: [],
+      running: true,
+      started: new Date(),
+      type(text) {
+        for (const byte of encoder.encode(text)) {
+          this.keys.push(byte);
+        }
+        if (this.wake) {
+          this.wake();
+        }
+      },
+    };
+    run = current;
+    const alive = () => mine === generation;
+    location.replace(`#${view}`);
+    $('switch').hidden = false;
+    $('switch').textContent = view === 'feed' ? 'Показать экран 80x25' : 'Показать ленту';
+    $('screen-view').hidden = view !== 'screen';
+    $('feed-view').hidden = view !== 'feed';
+    $('after').hidden = true;
+    $('status').textContent = '';
+    $('how-to').textContent = view === 'feed'
+      ? 'Ответы вводятся в поле под лентой; пустой ответ (кнопка «Далее») продолжает ' +
+        'расчет. В числах дробная часть отделяется точкой (12.5).'
+      : 'Нажмите Enter, чтобы начать. В числах дробная часть отделяется точкой, а не ' +
+        'запятой (12.5); Esc очищает строку.';
+    keyButtons(true);
+    feed.clear();
+    const ending = view === 'feed' ? '\n' : '\r';
+    current.type(lines.map((line) => line + ending).join(''));
+
+    const page = {
+      feed: view === 'feed',
+      rows: ROWS,
+      columns: COLUMNS,
+      write(bytes) {
+        if (!alive()) {
+          return;
+        }
+        if (view === 'feed') {
+          feed.write(decoder.decode(bytes, { stream: true }));
+        } else {
+          term.write(bytes);
+        }
+      },
+      writeError(bytes) {
+        if (alive()) {
+          feed.error(new TextDecoder().decode(bytes));
+        }
+      },
+      lineRead(bytes) {
+        current.lines.push(new TextDecoder().decode(bytes));
+      },
+      waiting() {
+        return current.keys.length > 0;
+      },
+      // Up to `capacity` bytes as soon as there are any; null when `waitMs`
+      // (from 0 up) passes first.
+      read(capacity, waitMs) {
+        return new Promise((resolve) => {
+          const take = () => resolve(Uint8Array.from(current.keys.splice(0, capacity)));
+          if (current.keys.length > 0) {
+            take();
+            return;
+          }
+          if (view === 'feed' && waitMs < 0 && alive()) {
+            $('prompt').textContent = feed.prompt();
+          }
+          let timer = null;
+          current.wake = () => {
+            current.wake = null;
+            clearTimeout(timer);
+            take();
+          };
+          if (waitMs >= 0) {
+            timer = setTimeout(() => {
+              current.wake = null;
+              resolve(null);
+            }, waitMs);
+          }
+        });
+      },
+      // `hint`: what the prompt expected, where a number could not be read.
+      ended(status, module, hint) {
+        current.running = false;
+        current.status = status;
+        if (!alive()) {
+          return;
+        }
+        const words = status === 106 && hint ? `Расчет прерван: ${hint}`
+          : STATUS[status] || `Программа закончилась с кодом ${status}.`;
+        $('status').textContent = `${words} (код ${status})`;
+        $('how-to').textContent = 'Расчет окончен. Отчет можно открыть или сохранить; ' +
+          '«Начать заново» начинает новый расчет.';
+        const name = `meldrok-${stamp(current.started)}`;
+        offer(module, '/meldrok.html', 'text/html', [$('report-open')],
+          [$('report-page'), `${name}.html`]);
+        offer(module, '/meldrok.txt', 'text/plain', [$('report-text'), `${name}.txt`]);
+        keyButtons(false);
+        if (term) {
+          term.options.disableStdin = true;
+          term.options.cursorBlink = false;
+          term.blur();
+        }
+        $('after').hidden = false;
+        $('again').focus();
+      },
+    };
+
+    const options = {
+      meldrokPage: page,
+      arguments: ['--report=/meldrok.html', ...['object', 'author', 'checker']
+        .filter((field) => $(field).value.trim())
+        .map((field) => `--${field}=${$(field).value.trim()}`)],
+      onAbort: (reason) => alive() && failed(
+        `Программа не запустилась: ${reason || 'причина неизвестна'}. Обновите страницу.`),
+    };
+    const begin = () => {
+      if (!alive()) {
+        return;
+      }
+      if (view === 'screen') {
+        term.reset();
+        term.options.disableStdin = false;
+        term.focus();
+        fit();
+      } else {
+        $('field').focus();
+      }
+      createMeldrok(options).catch((error) => alive() && failed(
+        `Программа не запустилась: ${error?.message || error}. Обновите страницу.`));
+    };
+    if (view === 'screen') {
+      loadXterm().then(() => {
+        if (!term) {
+          makeTerminal();
+        }
+        begin();
+      }).catch(() => failed('Не удалось загрузить экран (xterm.js). Откройте «Ленту».'));
+    } else {
+      begin();
+    }
+  }
+
+  // The answer field: a line goes to the program when it is finished, so a
+  // phone keyboard's composing never reaches it; a comma becomes a point as
+  // it is typed, as a Russian keyboard's decimal key gives a comma.
+  $('field').addEventListener('input', () => {
+    const field = $('field');
+    if (field.value.includes(',')) {
+      const at = field.selectionStart;
+      field.value = field.value.replace(/,/g, '.');
+      field.setSelectionRange(at, at);
+    }
+  });
+  $('field').addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      $('field').value = '';
+      event.preventDefault();
+    }
+  });
+  $('answer').addEventListener('submit', (event) => {
+    event.preventDefault();
+    if (run?.running && !event.isComposing) {
+      run.type(`${$('field').value}\n`);
+      $('field').value = '';
+    }
+  });
+  const action = (id, act) => {
+    // The focus, and the phone's keyboard, stay in the field.
+    $(id).addEventListener('pointerdown', (event) => event.preventDefault());
+    $(id).addEventListener('click', () => {
+      act();
+      $('field').focus();
+    });
+  };
+  action('next', () => run?.running && run.type('\n'));
+  action('erase', () => { $('field').value = ''; });
+  action('interrupt', () => run?.running && run.type(KEYS['ctrl-c']));
+
+  for (const button of document.querySelectorAll('div.keys button')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      run?.type(KEYS[button.dataset.key]);
+      term?.focus();
+    });
+  }
+
+  // The other view, standing where this one stands: every line read so far
+  // fed to a fresh run (the program is deterministic).
+  $('switch').addEventListener('click', () => {
+    const other = run.view === 'feed' ? 'screen' : 'feed';
+    start(other, run.running ? run.lines : []);
+  });
+  $('again').addEventListener('click', () => start(run.view));
+  // The last run's answers again, but for the one that ended it: after a
+  // slip the run stands at that prompt again.
+  $('repeat').addEventListener('click', () => {
+    const lines = run.status === 255 ? run.lines : run.lines.slice(0, -1);
+    start(run.view, lines);
+  });
+  // The title block reaches the run going on: a fresh one, fed every line
+  // read so far, takes the new fields.
+  for (const field of ['object', 'author', 'checker']) {
+    $(field).addEventListener('change', () => {
+      if (run?.running) {
+        const { view, lines } = run;
+        start(view, lines);
+      }
+    });
+  }
+  window.addEventListener('beforeunload', (event) => {
+    if (run?.running && run.lines.length > 0) {
+      event.preventDefault();
+      event.returnValue = '';
+    }
+  });
+  window.addEventListener('hashchange', () => {
+    const view = chosenView();
+    if (run && view !== run.view) {
+      start(view, run.running ? run.lines : []);
+    }
+  });
+  start(chosenView());
 })();

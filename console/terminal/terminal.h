@@ -46,6 +46,8 @@ class Terminal : private PagedScreen {
   // A live keyboard line ended with Enter, its echo `rows` rows below the
   // row it began in.
   void lineEntered(std::string_view keys, int rows);
+  // A line was read (from a live keyboard or not), as it came after editing.
+  void lineRead(std::string_view keys) { port_->lineRead(keys); }
 
   // Program text, UTF-8; converted to the screen's character set.
   void writeText(std::string_view utf8);

@@ -61,6 +61,8 @@ class TerminalPort {
   virtual bool windowChanged() { return false; }
   // A file to remove should the process crash; empty: none.
   virtual void removeIfCrashed(const std::string& /*path*/) {}
+  // A line the program read, as it came (after editing).
+  virtual void lineRead(std::string_view /*keys*/) {}
   // The run has ended with `status`, everything written; `hint` is the
   // last line said to a person on standard error.
   virtual void ended(int /*status*/, std::string_view /*hint*/) {}

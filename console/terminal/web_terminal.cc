@@ -34,6 +34,12 @@ EM_ASYNC_JS(int, pageReadKeys, (char* buffer, int capacity, int waitMs), {
   return keys.length;
 });
 EM_JS(int, pageKeysWaiting, (), { return Module.meldrokPage.waiting() ? 1 : 0; });
+// The reading view: the program runs as with piped input and output.
+EM_JS(int, pageFeed, (), { return Module.meldrokPage.feed ? 1 : 0; });
+EM_JS(void, pageWriteError, (const char* bytes, int size),
+      { Module.meldrokPage.writeError(HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(void, pageLineRead, (const char* bytes, int size),
+      { Module.meldrokPage.lineRead(HEAPU8.slice(bytes, bytes + size)); });
 EM_JS(int, pageRows, (), { return Module.meldrokPage.rows; });
 EM_JS(int, pageColumns, (), { return Module.meldrokPage.columns; });
 EM_JS(void, pageEnded, (int status, const char* hint),
@@ -45,11 +51,27 @@ constexpr char kCtrlC = '\x03';
 
 class WebTerminal final : public TerminalPort {
  public:
-  [[nodiscard]] Traits traits() const override { return {true, true, true, true, true, true}; }
+  // The screen view is a terminal of 80x25; the reading view (feed) a
+  // pipe in and a file out, each screen after a form feed.
+  [[nodiscard]] Traits traits() const override {
+    if (feed_) {
+      return {false, true, false, false, false, false};
+    }
+    return {true, true, true, true, true, true};
+  }
   void write(std::string_view bytes) override {
     pageWrite(bytes.data(), static_cast<int>(bytes.size()));
   }
-  void writeError(std::string_view bytes) override { write(bytes); }
+  void writeError(std::string_view bytes) override {
+    if (feed_) {
+      pageWriteError(bytes.data(), static_cast<int>(bytes.size()));
+    } else {
+      write(bytes);
+    }
+  }
+  void lineRead(std::string_view keys) override {
+    pageLineRead(keys.data(), static_cast<int>(keys.size()));
+  }
   // Ctrl+C is the page's Ctrl+Break: it ends the run, as SIGINT does.
   int readKeys(std::string& keys, int waitMs) override {
     std::array<char, 4096> chunk{};
@@ -67,14 +89,17 @@ class WebTerminal final : public TerminalPort {
   bool keysWaiting() override { return pageKeysWaiting() != 0; }
   [[nodiscard]] WindowSize windowSize() const override { return {pageRows(), pageColumns()}; }
   bool clear(std::string& pending) override {
-    pending += "\x1b[H\x1b[2J";
-    return true;
+    pending += feed_ ? "\f" : "\x1b[H\x1b[2J";
+    return !feed_;
   }
   void pagerRow(bool show) override { write(show ? "\x1b[7m--Далее--\x1b[m" : "\r\x1b[K"); }
   // The page's status says what the prompt expected, too.
   void ended(int status, std::string_view hint) override {
     pageEnded(status, std::string(hint).c_str());
   }
+
+ private:
+  bool feed_ = pageFeed() != 0;
 };
 
 }  // namespace
