@@ -19,8 +19,9 @@ namespace {
 
 class WindowAndKeyboard final : public TerminalPort {
  public:
-  WindowAndKeyboard(std::string keys, int rows, bool typedAhead)
-      : keys_(std::move(keys)), rows_(rows), typedAhead_(typedAhead) {}
+  // `chunk`: the bytes a read gives at the most; 0 for a line at a time.
+  WindowAndKeyboard(std::string keys, int rows, bool typedAhead, std::size_t chunk = 0)
+      : keys_(std::move(keys)), rows_(rows), typedAhead_(typedAhead), chunk_(chunk) {}
 
   [[nodiscard]] Traits traits() const override { return {true, true, true, false, true, true}; }
 
@@ -43,7 +44,8 @@ class WindowAndKeyboard final : public TerminalPort {
     if (next_ == keys_.size()) {
       return kEndOfInput;
     }
-    const std::size_t end = std::min(keys_.find('\n', next_), keys_.size() - 1) + 1;
+    const std::size_t end = chunk_ > 0 ? std::min(next_ + chunk_, keys_.size())
+                                       : std::min(keys_.find('\n', next_), keys_.size() - 1) + 1;
     keys.append(keys_, next_, end - next_);
     const auto got = static_cast<int>(end - next_);
     next_ = end;
@@ -66,6 +68,7 @@ class WindowAndKeyboard final : public TerminalPort {
   std::size_t next_ = 0;
   int rows_;
   bool typedAhead_;
+  std::size_t chunk_;
   bool pagerWaits_ = false;
 };
 
@@ -100,6 +103,34 @@ std::string answersOf(const std::filesystem::path& file) {
 // sections, re-selections, repeat offers) fits a window of 25 rows. Loads at
 // the edge of the range are left out: their numbers of 36 digits make lines
 // wider than the window.
+// What the window gets for keys all typed ahead, read `chunk` bytes at a time.
+std::string screenOf(const std::string& keys, int rows, std::size_t chunk) {
+  auto port = std::make_unique<WindowAndKeyboard>(keys, rows, true, chunk);
+  WindowAndKeyboard& window = *port;
+  {
+    Terminal terminal(std::move(port));
+    Console console(terminal);
+    DesignLoads loads;
+    ProfileCatalogue catalogue;
+    SelectionState selection;
+    CalculationLog log;
+    runReported(console, [&] { runProgram(loads, catalogue, selection, log, console); });
+    terminal.finish(0);
+    return window.screen;
+  }
+}
+
+// A whole session in one read (a paste, the web page's 4 KiB reads) shows as
+// the same keys typed one by one: the pager's held line ends go out before
+// the echo of a key from the buffer, never after it.
+TEST(Pager, KeysReadAtOnceShowAsKeysReadOneByOne) {
+  const std::string session =
+      "\n3\n200\n300\n2\n60\n100\n250\n1\n200\n300\n" + std::string(12, '\n');
+  for (const int rows : {25, 15}) {
+    EXPECT_EQ(screenOf(session, rows, session.size()), screenOf(session, rows, 1)) << rows;
+  }
+}
+
 TEST(Pager, NoScreenOfTheProgramStopsIn25Rows) {
   for (const auto& entry : std::filesystem::directory_iterator(MELDROK_CASES)) {
     if (entry.path().extension() == ".in" && entry.path().stem() != "method3-edge-loads") {
