@@ -1,10 +1,13 @@
 // The web page's benchmark, run by hand (`make web` first): the site's
-// weight, and the time from navigation to the title screen beside a floor
-// page that loads the same xterm.js alone and writes the same title text,
-// as medians of interleaved runs in one headless Chromium and their ratio.
+// weight and the bytes each view loads (gzip -9), and the time from
+// navigation to the title screen in each view beside a floor page that
+// loads the same xterm.js alone and writes the same title text, on a CPU
+// slowed 4x, as medians of interleaved runs in one headless Chromium and
+// their ratios.
 //   node bench/web.mjs [runs] [native program]
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -21,6 +24,14 @@ console.log(`site: ${files.length} files, ${Math.round(weight / 1024)} KiB`);
 for (const file of files) {
   console.log(`  ${file}: ${Math.round(statSync(path.join(site, file)).size / 1024)} KiB`);
 }
+
+const gzipped = (names) => names.reduce((sum, name) =>
+  sum + gzipSync(readFileSync(path.join(site, name)), { level: 9 }).length, 0);
+const feedFiles = ['index.html', 'page.js', 'page.css', 'meldrok.js'];
+const screenFiles = [...feedFiles, 'xterm.js', 'xterm.css'];
+console.log(`loaded, gzip -9: Лента ${Math.round(gzipped(feedFiles) / 1000)} KB, ` +
+  `Экран ${Math.round(gzipped(screenFiles) / 1000)} KB, the site ` +
+  `${Math.round(gzipped(files) / 1000)} KB`);
 
 // The floor: xterm.js alone, writing the title screen the program writes.
 let title = '';
@@ -45,22 +56,30 @@ term.write(${JSON.stringify(title)});
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
 async function toTitle(url) {
-  const page = await browser.newPage();
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   const start = Date.now();
   await page.goto(url);
-  await page.waitForFunction(() => document.querySelector('.xterm-rows')?.textContent
-    .includes('Для начала работы нажмите'), null, { polling: 'raf' });
+  await page.waitForFunction(() => (document.querySelector('.xterm-rows') ||
+    document.querySelector('#feed'))?.textContent.includes('Для начала работы нажмите'), null,
+  { polling: 'raf' });
   const elapsed = Date.now() - start;
   await page.close();
   return elapsed;
 }
-const times = { page: [], floor: [] };
+const index = pathToFileURL(path.join(site, 'index.html')).href;
+const urls = { screen: `${index}#screen`, feed: `${index}#feed`,
+  floor: pathToFileURL(path.join(floor, 'index.html')).href };
+const times = { screen: [], feed: [], floor: [] };
 for (let i = 0; i < runs; i += 1) {
-  times.page.push(await toTitle(pathToFileURL(path.join(site, 'index.html')).href));
-  times.floor.push(await toTitle(pathToFileURL(path.join(floor, 'index.html')).href));
+  for (const kind of Object.keys(urls)) {
+    times[kind].push(await toTitle(urls[kind]));
+  }
 }
 await browser.close();
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-const [page, floorTime] = [median(times.page), median(times.floor)];
-console.log(`to the title screen, median of ${runs}: page ${page} ms, floor ${floorTime} ms, ` +
-  `ratio ${(page / floorTime).toFixed(2)}`);
+const [screen, feed, floorTime] = [median(times.screen), median(times.feed), median(times.floor)];
+console.log(`to the title screen, CPU 4x slower, median of ${runs}: Экран ${screen} ms ` +
+  `(${(screen / floorTime).toFixed(2)} of the floor), Лента ${feed} ms ` +
+  `(${(feed / floorTime).toFixed(2)}), floor ${floorTime} ms`);

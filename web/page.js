@@ -222,6 +222,8 @@
       keys: [],
       wake: null,
       lines: [],
+      early: [],
+      shown: false,
       running: true,
       started: new Date(),
       type(text) {
@@ -262,8 +264,10 @@
         }
         if (view === 'feed') {
           feed.write(decoder.decode(bytes, { stream: true }));
-        } else {
+        } else if (current.shown) {
           term.write(bytes);
+        } else {
+          current.early.push(bytes);  // until the terminal is there
         }
       },
       writeError(bytes) {
@@ -338,30 +342,28 @@
       onAbort: (reason) => alive() && failed(
         `Программа не запустилась: ${reason || 'причина неизвестна'}. Обновите страницу.`),
     };
-    const begin = () => {
-      if (!alive()) {
-        return;
-      }
-      if (view === 'screen') {
-        term.reset();
-        term.options.disableStdin = false;
-        term.focus();
-        fit();
-      } else {
-        $('field').focus();
-      }
-      createMeldrok(options).catch((error) => alive() && failed(
-        `Программа не запустилась: ${error?.message || error}. Обновите страницу.`));
-    };
+    // The program compiles while xterm.js loads; what it writes before the
+    // terminal is there waits for it.
+    createMeldrok(options).catch((error) => alive() && failed(
+      `Программа не запустилась: ${error?.message || error}. Обновите страницу.`));
     if (view === 'screen') {
       loadXterm().then(() => {
+        if (!alive()) {
+          return;
+        }
         if (!term) {
           makeTerminal();
         }
-        begin();
+        term.reset();
+        term.options.disableStdin = false;
+        term.options.cursorBlink = true;
+        current.early.splice(0).forEach((bytes) => term.write(bytes));
+        current.shown = true;
+        term.focus();
+        fit();
       }).catch(() => failed('Не удалось загрузить экран (xterm.js). Откройте «Ленту».'));
     } else {
-      begin();
+      $('field').focus();
     }
   }
 
