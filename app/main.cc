@@ -142,8 +142,8 @@ int main(int argc, char* argv[]) {
         const RunEnding written =
             runQuietly([&] { reports.finish(loads, catalogue, log, ending); }, &console);
         terminal->removeIfCrashed("");
-        if (written.status != 0) {
-          ending = written;
+        if (written.status != 0 && ending.signalNumber == 0) {
+          ending = written;  // a run a signal ended keeps its status
         } else if (plan.announced && reports.written()) {
           console.writeError("meldrok: отчет записан: " +
                              quotedName(terminal->keysAsUtf8(invocation.report)));

@@ -56,8 +56,8 @@ class TextReport final : public Report {
     file_.write("\n");
   }
   void finish(const DesignLoads& /*loads*/, const ProfileCatalogue& /*catalogue*/,
-              const CalculationLog& /*log*/, const RunEnding& /*ending*/) override {
-    file_.keep();
+              const CalculationLog& /*log*/, const RunEnding& ending) override {
+    file_.keep(ending.signalNumber == 0);
   }
 
  private:
@@ -150,7 +150,8 @@ void PageReport::finish(const DesignLoads& loads, const ProfileCatalogue& catalo
     content.screens.pop_back();
   }
   file_.write(calculationPage(content));
-  file_.keep();
+  // After a signal nobody may read a pipe any more: it is not waited for.
+  file_.keep(ending.signalNumber == 0);
 }
 
 }  // namespace

@@ -54,9 +54,12 @@ void ReportFile::writeOut(std::string_view bytes) {
   }
 }
 
-void ReportFile::keep() {
+void ReportFile::keep(bool patient) {
   if (!target_ || failed_) {
     return;
+  }
+  if (!patient) {
+    target_->stopWaiting();
   }
   if (!held_.empty()) {
     writeOut(held_);

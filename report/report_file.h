@@ -20,8 +20,9 @@ class ReportFile {
   // All of `bytes`; else run-time error 101 naming the report and the
   // reason, once: a failed file takes no more.
   void write(std::string_view bytes);
-  // Complete: put in place; run-time error 101 when that fails.
-  void keep();
+  // Complete: put in place; run-time error 101 when that fails. Not
+  // `patient`: a pipe with no room is not waited for.
+  void keep(bool patient = true);
   void discard();
   // Complete and in place.
   [[nodiscard]] bool written() const { return written_; }

@@ -571,8 +571,32 @@ TEST_F(ReportFolder, AStalledPipeEndsWithASignal) {
   close(input[1]);
   typist.join();
   signal(SIGPIPE, oldPipeAction);
-  close(reader);
   EXPECT_EQ(status, 128 + SIGTERM);
+
+  // A signal at a prompt, the pipe already full: the report that waits in
+  // memory is not waited for on the way out.
+  const int filler = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'x');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  int keys[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  const int none = open("/dev/null", O_WRONLY);
+  const pid_t waiting = startReporting(pipe, keys[0], none, [&] {
+    close(keys[1]);
+    close(reader);
+    close(filler);
+  });
+  close(keys[0]);
+  close(none);
+  ASSERT_EQ(write(keys[1], "\n1\n", 3), 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(waiting, SIGTERM);
+  EXPECT_EQ(waitProcess(waiting), 128 + SIGTERM);
+  close(keys[1]);
+  close(filler);
+  close(reader);
 }
 
 // Without /dev/null (a bare chroot), a closed standard descriptor is still
@@ -590,9 +614,9 @@ TEST_F(ReportFolder, ClosedDescriptorsAreTakenWithoutDevNull) {
   if (result.status == 77) {
     GTEST_SKIP() << "no mount namespace here";
   }
-  // The screen is gone, so the run ends early; the report holds the
-  // screens once, never twice.
-  EXPECT_EQ(result.status, 128 + SIGPIPE);
+  // The screen is gone, so the run ends early (its pipe has no reader, or
+  // the write fails); the report holds the screens once, never twice.
+  EXPECT_TRUE(result.status == 128 + SIGPIPE || result.status == 101) << result.status;
   const std::string report = readFile(file.string());
   EXPECT_NE(report.find("MELDROK версия 1.0"), std::string::npos);
   EXPECT_TRUE(run(kMethod1).out.starts_with(report));

@@ -35,14 +35,12 @@
     205: 'Расчет прерван: число вне допустимого диапазона (больше 1.7e38).',
   };
 
-  // Which view: a link's #feed or #screen; else the reading view where the
-  // pointer is a finger or the window narrow.
+  // Which view: as view.js chose it at the start, or as the link now says.
   function chosenView() {
     if (location.hash === '#feed' || location.hash === '#screen') {
       return location.hash.slice(1);
     }
-    const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
-    return coarse || window.innerWidth < 600 ? 'feed' : 'screen';
+    return window.meldrokView;
   }
 
   const encoder = new TextEncoder();
@@ -50,24 +48,8 @@
   let run = null;  // the run going on or last ended
   let generation = 0;
 
-  // xterm.js and its style, added once, when the screen is first shown.
-  let xtermLoaded = null;
-  function loadXterm() {
-    if (!xtermLoaded) {
-      xtermLoaded = new Promise((resolve, reject) => {
-        const style = document.createElement('link');
-        style.rel = 'stylesheet';
-        style.href = 'xterm.css';
-        document.head.append(style);
-        const script = document.createElement('script');
-        script.src = 'xterm.js';
-        script.onload = resolve;
-        script.onerror = () => reject(new Error('xterm.js'));
-        document.head.append(script);
-      });
-    }
-    return xtermLoaded;
-  }
+  // xterm.js, added once, when the screen is first shown (view.js).
+  const loadXterm = () => window.meldrokLoadXterm();
 
   let term = null;
   function makeTerminal() {
@@ -292,6 +274,12 @@
           }
           if (view === 'feed' && waitMs < 0 && alive()) {
             $('prompt').textContent = feed.prompt();
+          }
+          // The keys go where the program reads them, unless the user has
+          // gone elsewhere on the page.
+          if (view === 'screen' && current.shown && alive() &&
+              (!document.activeElement || document.activeElement === document.body)) {
+            term.focus();
           }
           let timer = null;
           current.wake = () => {

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,7 +66,20 @@ class Descriptor {
 // The descriptor a name of the shell's own stands for: /dev/stdin,
 // /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N; -1 for any other.
 int shellDescriptor(const std::string& name) {
-  const std::string path = std::filesystem::path(name).lexically_normal().string();
+  // Slashes run together and "." parts dropped, as a path lookup does.
+  std::string path;
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t end = std::min(name.find('/', at), name.size());
+    const std::string_view part = std::string_view(name).substr(at, end - at);
+    if (!part.empty() && part != ".") {
+      path += '/';
+      path += part;
+    }
+    at = end + 1;
+  }
+  if (!name.starts_with('/')) {
+    return -1;
+  }
   if (path == "/dev/stdin") {
     return STDIN_FILENO;
   }
@@ -107,11 +119,12 @@ std::string userName(uid_t user) {
 }
 
 // Writes through a descriptor; one that may make the writer wait is waited
-// for with the signals let in.
-bool writeAll(int fd, bool mayWait, std::string_view bytes, int& error) {
+// for with the signals let in, or, where `patient` is false, not at all.
+bool writeAll(int fd, bool mayWait, std::string_view bytes, int& error, bool patient = true) {
   while (!bytes.empty()) {
-    if (mayWait) {
-      posix::waitFor(fd, POLLOUT, -1);
+    if (mayWait && !posix::waitFor(fd, POLLOUT, patient ? -1 : 0)) {
+      error = EAGAIN;
+      return false;
     }
     const ssize_t written =
         ::write(fd, bytes.data(), mayWait ? std::min(bytes.size(), kWriteChunk) : bytes.size());
@@ -150,8 +163,9 @@ class StraightTarget final : public ReportTarget {
         return false;
       }
     }
-    return writeAll(fd_.get(), !regular_, bytes, error);
+    return writeAll(fd_.get(), !regular_, bytes, error, patient_);
   }
+  void stopWaiting() override { patient_ = false; }
   bool commit(std::string& problem) override {
     const int fd = fd_.release();
     if (close(fd) != 0 && errno != EINTR) {
@@ -169,6 +183,7 @@ class StraightTarget final : public ReportTarget {
  private:
   Descriptor fd_;
   bool regular_;
+  bool patient_ = true;
   bool empty_ = false;
   const Terminal* terminal_ = nullptr;
 };

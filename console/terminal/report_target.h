@@ -25,6 +25,9 @@ class ReportTarget {
   // All of `bytes`, or false with the system's error number. A wait for room
   // lets signals in: one that ends the run throws.
   virtual bool write(std::string_view bytes, int& error) = 0;
+  // From now on a write never waits for room: a full pipe is a failed
+  // write (the run has ended by a signal, and no one may be reading).
+  virtual void stopWaiting() {}
   // Complete: put in place; false with what failed (UTF-8).
   virtual bool commit(std::string& problem) = 0;
   // Nothing of it is kept that was not already written straight.

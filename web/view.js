@@ -1,0 +1,35 @@
+'use strict';
+// Which view the page opens, decided before the program loads, so that the
+// screen's xterm.js downloads beside it rather than after it: a link's
+// #feed or #screen, else the reading view where the pointer is a finger or
+// the window narrow. page.js takes the view and the loading script from
+// here.
+(function () {
+  const hash = location.hash;
+  const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  const view = hash === '#feed' || hash === '#screen' ? hash.slice(1)
+    : coarse || window.innerWidth < 600 ? 'feed' : 'screen';
+  window.meldrokView = view;
+  window.meldrokXterm = null;
+  // xterm.js and its style, added once; a promise of their arrival.
+  window.meldrokLoadXterm = function () {
+    if (!window.meldrokXterm) {
+      window.meldrokXterm = new Promise((resolve, reject) => {
+        const style = document.createElement('link');
+        style.rel = 'stylesheet';
+        style.href = 'xterm.css';
+        document.head.append(style);
+        const script = document.createElement('script');
+        script.src = 'xterm.js';
+        script.onload = resolve;
+        script.onerror = () => reject(new Error('xterm.js'));
+        document.head.append(script);
+      });
+      window.meldrokXterm.catch(() => {});
+    }
+    return window.meldrokXterm;
+  };
+  if (view === 'screen') {
+    window.meldrokLoadXterm();
+  }
+})();
