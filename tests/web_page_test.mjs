@@ -289,7 +289,7 @@ for (const [what, init] of [
 }
 
 // WCAG 2.1 A and AA in both views, on a phone and a desk.
-for (const [viewport, phone] of [[PHONES[0], true], [DESK, false]]) {
+for (const [viewport, phone] of [[PHONES[0], true], [PHONES[1], true], [DESK, false]]) {
   for (const hash of ['#feed', '#screen']) {
     const { context, page } = await open(viewport, { phone, hash });
     if (hash === '#feed') {
