@@ -76,10 +76,14 @@ struct Outcome {
   int stops = 0;
   int status = 0;
   DesignLoads loads;
+  std::string screen;  // what the window got
 };
 
-Outcome calculate(const std::string& keys, int rows, bool typedAhead = false) {
-  auto port = std::make_unique<WindowAndKeyboard>(keys, rows, typedAhead);
+// A whole run in a window of `rows`; `chunk`: the bytes a read gives at the
+// most, 0 for a line at a time.
+Outcome calculate(const std::string& keys, int rows, bool typedAhead = false,
+                  std::size_t chunk = 0) {
+  auto port = std::make_unique<WindowAndKeyboard>(keys, rows, typedAhead, chunk);
   WindowAndKeyboard& window = *port;
   Terminal terminal(std::move(port));
   Console console(terminal);
@@ -90,34 +94,15 @@ Outcome calculate(const std::string& keys, int rows, bool typedAhead = false) {
   run.status = runReported(console, [&] {
                  runProgram(run.loads, catalogue, selection, log, console);
                }).status;
+  terminal.finish(run.status);
   run.stops = window.stops;
+  run.screen = window.screen;
   return run;
 }
 
 std::string answersOf(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every screen of the transcripts' sessions (the three methods, ten
-// sections, re-selections, repeat offers) fits a window of 25 rows. Loads at
-// the edge of the range are left out: their numbers of 36 digits make lines
-// wider than the window.
-// What the window gets for keys all typed ahead, read `chunk` bytes at a time.
-std::string screenOf(const std::string& keys, int rows, std::size_t chunk) {
-  auto port = std::make_unique<WindowAndKeyboard>(keys, rows, true, chunk);
-  WindowAndKeyboard& window = *port;
-  {
-    Terminal terminal(std::move(port));
-    Console console(terminal);
-    DesignLoads loads;
-    ProfileCatalogue catalogue;
-    SelectionState selection;
-    CalculationLog log;
-    runReported(console, [&] { runProgram(loads, catalogue, selection, log, console); });
-    terminal.finish(0);
-    return window.screen;
-  }
 }
 
 // A whole session in one read (a paste, the web page's 4 KiB reads) shows as
@@ -127,10 +112,16 @@ TEST(Pager, KeysReadAtOnceShowAsKeysReadOneByOne) {
   const std::string session =
       "\n3\n200\n300\n2\n60\n100\n250\n1\n200\n300\n" + std::string(12, '\n');
   for (const int rows : {25, 15}) {
-    EXPECT_EQ(screenOf(session, rows, session.size()), screenOf(session, rows, 1)) << rows;
+    EXPECT_EQ(calculate(session, rows, true, session.size()).screen,
+              calculate(session, rows, true, 1).screen)
+        << rows;
   }
 }
 
+// Every screen of the transcripts' sessions (the three methods, ten
+// sections, re-selections, repeat offers) fits a window of 25 rows. Loads at
+// the edge of the range are left out: their numbers of 36 digits make lines
+// wider than the window.
 TEST(Pager, NoScreenOfTheProgramStopsIn25Rows) {
   for (const auto& entry : std::filesystem::directory_iterator(MELDROK_CASES)) {
     if (entry.path().extension() == ".in" && entry.path().stem() != "method3-edge-loads") {
