@@ -64,21 +64,6 @@ class Reports final : public SessionRecorder {
   std::vector<std::unique_ptr<Report>> reports_;
 };
 
-// Runs `body`, without a flush after it (a flush takes in pending signals);
-// an early end is reported through `console` where there is one.
-template <typename Body>
-RunEnding runQuietly(Body&& body, Console* console = nullptr) {
-  try {
-    body();
-    return {};
-  } catch (const RunTimeError& error) {
-    if (console != nullptr) {
-      reportEnd(error, *console);
-    }
-    return {error.code(), error.signalNumber(), error.message(), error.hint()};
-  }
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -101,8 +86,9 @@ int main(int argc, char* argv[]) {
       bool added = true;
       // A pipe's reader is waited for, and a signal may end that wait.
       const RunEnding waited =
-          name.empty() ? RunEnding{}
-                       : runQuietly([&] { added = reports.add(name, title, *terminal, problem); });
+          name.empty()
+              ? RunEnding{}
+              : runCaught([&] { added = reports.add(name, title, *terminal, problem); }, nullptr);
       if (waited.status != 0) {
         terminal->finish(waited.status);
         return waited.status;
@@ -139,8 +125,9 @@ int main(int argc, char* argv[]) {
         if (ending.status == 0) {
           ending = runReported(console, [] {});
         }
+        // No flush after it: a flush would take in pending signals.
         const RunEnding written =
-            runQuietly([&] { reports.finish(loads, catalogue, log, ending); }, &console);
+            runCaught([&] { reports.finish(loads, catalogue, log, ending); }, &console);
         terminal->removeIfCrashed("");
         if (written.status != 0 && ending.signalNumber == 0) {
           ending = written;  // a run a signal ended keeps its status

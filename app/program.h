@@ -20,17 +20,30 @@ void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState&
 // standard error, or "^C" on the screen for Ctrl+C (a signal ends silently).
 void reportEnd(const RunTimeError& error, Console& console);
 
+// Runs `body`; an early end is its ending, reported through `console`
+// where there is one.
+template <typename Body>
+RunEnding runCaught(Body&& body, Console* console) {
+  try {
+    body();
+    return {};
+  } catch (const RunTimeError& error) {
+    if (console != nullptr) {
+      reportEnd(error, *console);
+    }
+    return {error.code(), error.signalNumber(), error.message(), error.hint()};
+  }
+}
+
 // Runs `body` and flushes the screen; an early end is reported.
 template <typename Body>
 RunEnding runReported(Console& console, Body&& body) {
-  try {
-    body();
-    console.flush();
-    return {};
-  } catch (const RunTimeError& error) {
-    reportEnd(error, console);
-    return {error.code(), error.signalNumber(), error.message(), error.hint()};
-  }
+  return runCaught(
+      [&] {
+        body();
+        console.flush();
+      },
+      &console);
 }
 
 }  // namespace meldrok

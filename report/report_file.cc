@@ -67,10 +67,7 @@ void ReportFile::keep(bool patient) {
   }
   std::string problem;
   if (!target_->commit(problem)) {
-    failed_ = true;
-    target_.reset();
-    throw RunTimeError::explained(kWriteFailed,
-                                  "meldrok: отчет " + shownName_ + " не записан: " + problem);
+    fail(problem);  // what the commit kept, it has said where
   }
   target_.reset();
   written_ = true;

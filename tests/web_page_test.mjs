@@ -202,10 +202,6 @@ for (const viewport of PHONES) {
   await page.evaluate(() => navigator.clipboard.writeText(''));
   await page.keyboard.press('Enter');
   await waitForRows(page, 'Введите номер выбранного способа');
-  await page.evaluate(() => {
-    const rows = document.querySelector('.xterm-screen').getBoundingClientRect();
-    window.selectAt = rows;
-  });
   const box = await page.locator('.xterm-screen').boundingBox();
   await page.mouse.move(box.x + 4, box.y + 4);
   await page.mouse.down();

@@ -11,20 +11,22 @@
   const KEYS = { enter: '\r', esc: '\x1b', backspace: '\x7f', 'ctrl-c': '\x03' };
   const $ = (id) => document.getElementById(id);
 
+  // What cannot be used is hidden; `words` (or the page's own for no
+  // WebAssembly) say why.
   function failed(words) {
-    for (const view of ['screen-view', 'feed-view', 'after', 'switch']) {
-      $(view).hidden = true;
-    }
-    $('how-to').hidden = true;
-    $('status').textContent = words;
-    $('status').classList.add('failed');
-  }
-
-  if (typeof WebAssembly !== 'object' || typeof createMeldrok !== 'function') {
     for (const view of ['screen-view', 'feed-view', 'after', 'switch', 'how-to']) {
       $(view).hidden = true;
     }
-    $('no-webassembly').hidden = false;
+    if (words) {
+      $('status').textContent = words;
+      $('status').classList.add('failed');
+    } else {
+      $('no-webassembly').hidden = false;
+    }
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof createMeldrok !== 'function') {
+    failed();
     return;
   }
 

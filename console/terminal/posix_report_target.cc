@@ -152,7 +152,8 @@ bool writeAll(int fd, bool mayWait, std::string_view bytes, int& error, bool pat
 // the shell's, or a regular file in place (emptied before its first byte).
 class StraightTarget final : public ReportTarget {
  public:
-  StraightTarget(Descriptor fd, bool regular) : fd_(std::move(fd)), regular_(regular) {}
+  StraightTarget(Descriptor fd, bool regular, const Terminal& terminal)
+      : fd_(std::move(fd)), regular_(regular), terminal_(terminal) {}
 
   [[nodiscard]] bool straight() const override { return true; }
   bool write(std::string_view bytes, int& error) override {
@@ -169,7 +170,7 @@ class StraightTarget final : public ReportTarget {
   bool commit(std::string& problem) override {
     const int fd = fd_.release();
     if (close(fd) != 0 && errno != EINTR) {
-      problem = systemReason(errno, *terminal_);
+      problem = systemReason(errno, terminal_);
       return false;
     }
     return true;
@@ -178,14 +179,13 @@ class StraightTarget final : public ReportTarget {
   [[nodiscard]] std::string temporaryPath() const override { return {}; }
 
   void emptyFirst() { empty_ = true; }
-  void setTerminal(const Terminal& terminal) { terminal_ = &terminal; }
 
  private:
   Descriptor fd_;
   bool regular_;
   bool patient_ = true;
   bool empty_ = false;
-  const Terminal* terminal_ = nullptr;
+  const Terminal& terminal_;
 };
 
 // A temporary file in the target's folder, renamed onto the target there.
@@ -332,6 +332,19 @@ bool enter(int base, const std::string& path, const std::string& shownBase, Plac
   return true;
 }
 
+// A temporary file in the place's folder, to be renamed onto its name; with
+// the mode (and owner) of `old`, the file it replaces, where there is one.
+std::unique_ptr<ReportTarget> replacedTarget(Place& place, const struct stat* old,
+                                             const Terminal& terminal, std::string& problem) {
+  auto target = std::make_unique<ReplacedTarget>(std::move(place.folder), place.leaf,
+                                                 place.shownFolder, terminal);
+  if (const int error = target->create(old); error != 0) {
+    problem = "в папке нельзя создать файл: " + systemReason(error, terminal);
+    return nullptr;
+  }
+  return target;
+}
+
 // A regular file opened to check it: replaced where its folder lets the
 // user rename onto it, written in place where only the file is writable.
 std::unique_ptr<ReportTarget> regularTarget(Place& place, Descriptor file, const Terminal& terminal,
@@ -347,19 +360,12 @@ std::unique_ptr<ReportTarget> regularTarget(Place& place, Descriptor file, const
   if (!mayRename) {
     // The file may be written but not replaced: written itself, as `>`
     // writes it.
-    auto target = std::make_unique<StraightTarget>(std::move(file), true);
-    target->setTerminal(terminal);
+    auto target = std::make_unique<StraightTarget>(std::move(file), true, terminal);
     target->emptyFirst();
     return target;
   }
   file.reset();
-  auto target = std::make_unique<ReplacedTarget>(std::move(place.folder), place.leaf,
-                                                 place.shownFolder, terminal);
-  if (const int error = target->create(&old); error != 0) {
-    problem = "в папке нельзя создать файл: " + systemReason(error, terminal);
-    return nullptr;
-  }
-  return target;
+  return replacedTarget(place, &old, terminal, problem);
 }
 
 std::unique_ptr<ReportTarget> descriptorTarget(int fd, const Terminal& terminal,
@@ -380,9 +386,7 @@ std::unique_ptr<ReportTarget> descriptorTarget(int fd, const Terminal& terminal,
   }
   // Shared with whoever opened it: its mode stays, and a wait for room is
   // a poll, whatever the mode.
-  auto target = std::make_unique<StraightTarget>(std::move(copy), false);
-  target->setTerminal(terminal);
-  return target;
+  return std::make_unique<StraightTarget>(std::move(copy), false, terminal);
 }
 
 }  // namespace
@@ -421,22 +425,14 @@ std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Terminal
       }
       // A pipe, a device, a socket: written through this very descriptor,
       // without blocking, a wait for room letting signals in.
-      auto target = std::make_unique<StraightTarget>(std::move(file), false);
-      target->setTerminal(terminal);
-      return target;
+      return std::make_unique<StraightTarget>(std::move(file), false, terminal);
     }
     const int error = errno;
     struct stat status {};
     const bool seen =
         fstatat(place.folder.get(), place.leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (error == ENOENT && !seen) {
-      auto target = std::make_unique<ReplacedTarget>(std::move(place.folder), place.leaf,
-                                                     place.shownFolder, terminal);
-      if (const int failure = target->create(nullptr); failure != 0) {
-        problem = "в папке нельзя создать файл: " + systemReason(failure, terminal);
-        return nullptr;
-      }
-      return target;
+      return replacedTarget(place, nullptr, terminal, problem);
     }
     if ((error == ELOOP || error == EMLINK) && seen && S_ISLNK(status.st_mode)) {
       // A link: followed where the kernel itself would follow it.
