@@ -27,7 +27,7 @@ for (const file of files) {
 
 const gzipped = (names) => names.reduce((sum, name) =>
   sum + gzipSync(readFileSync(path.join(site, name)), { level: 9 }).length, 0);
-const feedFiles = ['index.html', 'view.js', 'page.js', 'page.css', 'meldrok.js'];
+const feedFiles = ['index.html', 'view.js', 'page.js', 'page.css', 'meldrok.js', 'meldrok-wasm.js'];
 const screenFiles = [...feedFiles, 'xterm.js', 'xterm.css'];
 console.log(`loaded, gzip -9: Лента ${Math.round(gzipped(feedFiles) / 1000)} KB, ` +
   `Экран ${Math.round(gzipped(screenFiles) / 1000)} KB, the site ` +

@@ -18,7 +18,7 @@ fi
 
 [ ! -e web/node_modules ] || { echo "a fresh clone has web/node_modules"; exit 1; }
 make web >"$work/web.log" 2>&1 || { cat "$work/web.log"; exit 1; }
-for file in index.html page.js meldrok.js xterm.js; do
+for file in index.html page.js meldrok.js meldrok-wasm.js xterm.js; do
   [ -f "build-web/site/$file" ] || { echo "make web made no $file"; exit 1; }
 done
 echo "fresh clone: make package and make web: 1 passed, 0 failed"

@@ -25,7 +25,8 @@
     }
   }
 
-  if (typeof WebAssembly !== 'object' || typeof createMeldrok !== 'function') {
+  if (typeof WebAssembly !== 'object' || typeof createMeldrok !== 'function' ||
+      !window.meldrokProgram) {
     failed();
     return;
   }
@@ -129,13 +130,10 @@
   }
 
   const links = [];
-  // A report of the run from the program's memory, offered to open or save.
-  function offer(module, file, type, ...anchors) {
-    let bytes;
-    try {
-      module.FS.chmod(file, 0o644);  // the memory file system's umask leaves none
-      bytes = module.FS.readFile(file);
-    } catch (error) {
+  // A report of the run, as the program handed it over, offered to open or
+  // save.
+  function offer(bytes, type, ...anchors) {
+    if (!bytes) {
       anchors.forEach(([anchor]) => { anchor.hidden = true; });
       return;
     }
@@ -206,6 +204,7 @@
       keys: [],
       wake: null,
       lines: [],
+      reports: {},
       early: [],
       shown: false,
       running: true,
@@ -259,6 +258,9 @@
           feed.error(new TextDecoder().decode(bytes));
         }
       },
+      report(name, bytes) {
+        current.reports[name] = bytes;
+      },
       lineRead(bytes) {
         current.lines.push(new TextDecoder().decode(bytes));
       },
@@ -298,7 +300,7 @@
         });
       },
       // `hint`: what the prompt expected, where a number could not be read.
-      ended(status, module, hint) {
+      ended(status, hint) {
         current.running = false;
         current.status = status;
         if (!alive()) {
@@ -310,9 +312,9 @@
         $('how-to').textContent = 'Расчет окончен. Отчет можно открыть или сохранить; ' +
           '«Начать заново» начинает новый расчет.';
         const name = `meldrok-${stamp(current.started)}`;
-        offer(module, '/meldrok.html', 'text/html', [$('report-open')],
+        offer(current.reports['meldrok.html'], 'text/html', [$('report-open')],
           [$('report-page'), `${name}.html`]);
-        offer(module, '/meldrok.txt', 'text/plain', [$('report-text'), `${name}.txt`]);
+        offer(current.reports['meldrok.txt'], 'text/plain', [$('report-text'), `${name}.txt`]);
         keyButtons(false);
         if (term) {
           term.options.disableStdin = true;
@@ -326,14 +328,20 @@
 
     const options = {
       meldrokPage: page,
-      arguments: ['--report=/meldrok.html', ...['object', 'author', 'checker']
+      arguments: ['--report=meldrok.html', ...['object', 'author', 'checker']
         .filter((field) => $(field).value.trim())
         .map((field) => `--${field}=${$(field).value.trim()}`)],
       onAbort: (reason) => alive() && failed(
         `Программа не запустилась: ${reason || 'причина неизвестна'}. Обновите страницу.`),
+      // The module compiled from the page's head (meldrok-wasm.js), made
+      // anew for each run.
+      instantiateWasm(imports, receive) {
+        window.meldrokProgram.then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => receive(instance)).catch((error) => alive() && failed(
+            `Программа не запустилась: ${error?.message || error}. Обновите страницу.`));
+        return {};
+      },
     };
-    // The program compiles while xterm.js loads; what it writes before the
-    // terminal is there waits for it.
     createMeldrok(options).catch((error) => alive() && failed(
       `Программа не запустилась: ${error?.message || error}. Обновите страницу.`));
     if (view === 'screen') {

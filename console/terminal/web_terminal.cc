@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "console/terminal/platform_terminal.h"
-#include "console/terminal/posix_waits.h"
 #include "console/terminal/run_time_error.h"
 #include "console/terminal/terminal.h"
 
@@ -43,7 +42,7 @@ EM_JS(void, pageLineRead, (const char* bytes, int size),
 EM_JS(int, pageRows, (), { return Module.meldrokPage.rows; });
 EM_JS(int, pageColumns, (), { return Module.meldrokPage.columns; });
 EM_JS(void, pageEnded, (int status, const char* hint),
-      { Module.meldrokPage.ended(status, Module, UTF8ToString(hint)); });
+      { Module.meldrokPage.ended(status, UTF8ToString(hint)); });
 // clang-format on
 
 constexpr int kInterruptSignal = 2;  // reported as SIGINT is on POSIX
@@ -104,16 +103,9 @@ class WebTerminal final : public TerminalPort {
 
 }  // namespace
 
-// The page's reports are files in memory: nothing to wait for.
-bool posix::waitFor(int /*fd*/, short /*events*/, int /*waitMs*/) {
-  return true;
-}
-
-void posix::dropBrokenPipeSignal() {}
-
 // A page always records the session, to offer both reports to save.
 ReportPlan platformReports(const std::string& /*requested*/) {
-  return {{"/meldrok.html", "/meldrok.txt"}, false};
+  return {{"meldrok.html", "meldrok.txt"}, false};
 }
 
 std::vector<std::string> platformArguments(int argc, char** argv) {

@@ -1,0 +1,54 @@
+// A web page's reports: kept in the program's memory and handed to the page
+// whole when complete, for it to offer them to open or save. The page has
+// no file system: nothing is written anywhere else, and a report is never
+// half there.
+#include <emscripten.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/terminal/report_target.h"
+
+namespace meldrok {
+namespace {
+
+// clang-format off
+EM_JS(void, pageReport, (const char* name, const char* bytes, int size), {
+  Module.meldrokPage.report(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+// clang-format on
+
+class PageTarget final : public ReportTarget {
+ public:
+  explicit PageTarget(std::string name) : name_(std::move(name)) {}
+  [[nodiscard]] bool straight() const override { return false; }
+  bool write(std::string_view bytes, int& /*error*/) override {
+    bytes_ += bytes;
+    return true;
+  }
+  bool commit(std::string& /*problem*/) override {
+    pageReport(name_.c_str(), bytes_.data(), static_cast<int>(bytes_.size()));
+    return true;
+  }
+  void discard() override { bytes_.clear(); }
+  [[nodiscard]] std::string temporaryPath() const override { return {}; }
+
+ private:
+  std::string name_;
+  std::string bytes_;
+};
+
+}  // namespace
+
+std::string systemReason(int error, const Terminal& /*terminal*/) {
+  return std::strerror(error);
+}
+
+std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Terminal& /*terminal*/,
+                                               std::string& /*problem*/) {
+  return std::make_unique<PageTarget>(name);
+}
+
+}  // namespace meldrok
