@@ -27,8 +27,9 @@ for (const file of files) {
 
 const gzipped = (names) => names.reduce((sum, name) =>
   sum + gzipSync(readFileSync(path.join(site, name)), { level: 9 }).length, 0);
-const feedFiles = ['index.html', 'view.js', 'page.js', 'page.css', 'meldrok.js', 'meldrok-wasm.js'];
-const screenFiles = [...feedFiles, 'xterm.js', 'xterm.css'];
+const feedFiles = ['index.html', 'view.js', 'page.js', 'page.css', 'xterm.css', 'meldrok.js',
+  'meldrok-wasm.js'];
+const screenFiles = [...feedFiles, 'xterm.js'];
 console.log(`loaded, gzip -9: Лента ${Math.round(gzipped(feedFiles) / 1000)} KB, ` +
   `Экран ${Math.round(gzipped(screenFiles) / 1000)} KB, the site ` +
   `${Math.round(gzipped(files) / 1000)} KB`);

@@ -270,17 +270,33 @@ for (const [what, init] of [
   await context.close();
 }
 
-// 200% zoom on a desk: 80x25 fits under the header, by its height too.
-{
-  const { context, page } = await open({ width: 640, height: 400 }, { hash: '#screen' });
+// 200% zoom on a desk (640x400), and windows where the rows' height steps
+// by whole pixels: 80x25 fits under the header, by its height too, without
+// the page scrolled; the font stays put when the window says it changed
+// (the fit once swung between two sizes there for a dozen tries).
+for (const viewport of [{ width: 640, height: 400 }, { width: 800, height: 600 }, DESK]) {
+  const { context, page } = await open(viewport, { hash: '#screen' });
   await waitForRows(page, 'Для начала работы нажмите');
   await page.waitForTimeout(200);
-  const fit = await page.evaluate(() => {
+  const fit = await page.evaluate(async () => {
+    // The terminal writes its font and cell sizes into style elements.
+    let changes = 0;
+    const observer = new MutationObserver(() => { changes += 1; });
+    for (const style of document.querySelectorAll('.xterm-screen style')) {
+      observer.observe(style, { childList: true, characterData: true, subtree: true });
+    }
+    const rows = document.querySelector('.xterm-rows');
+    window.dispatchEvent(new Event('resize'));
+    await new Promise((resolve) => setTimeout(resolve, 100));
     const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
-    return { bottom: screen.bottom, right: screen.right, width: innerWidth, height: innerHeight };
+    return { bottom: screen.bottom + scrollY, right: screen.right, width: innerWidth,
+      height: innerHeight, changes, font: parseFloat(getComputedStyle(rows).fontSize) };
   });
+  const size = `${viewport.width}x${viewport.height}`;
   check(fit.right <= fit.width && fit.bottom <= fit.height,
-    `200%: the screen reaches ${fit.right}x${fit.bottom} of ${fit.width}x${fit.height}`);
+    `${size}: the screen reaches ${fit.right}x${fit.bottom} of ${fit.width}x${fit.height}`);
+  check(fit.changes === 0, `${size}: the font changed ${fit.changes} times at a resize to the same`);
+  check(fit.font >= 6, `${size}: a font of ${fit.font} px`);
   await context.close();
 }
 

@@ -8,6 +8,8 @@
 (function () {
   const COLUMNS = 80;
   const ROWS = 25;
+  const FONT = '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace';
+  const MIN_FONT = 4;
   const KEYS = { enter: '\r', esc: '\x1b', backspace: '\x7f', 'ctrl-c': '\x03' };
   const $ = (id) => document.getElementById(id);
 
@@ -61,9 +63,10 @@
       rows: ROWS,
       convertEol: true,
       scrollback: 0,
+      cursorBlink: true,
       screenReaderMode: true,
-      fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
-      fontSize: 16,
+      fontFamily: FONT,
+      fontSize: fittingFontSize(),
     });
     term.open($('terminal'));
     term.textarea?.setAttribute('aria-label', 'Ввод ответа');
@@ -99,27 +102,66 @@
     });
     term.onData((text) => run?.type(text));
     window.addEventListener('resize', fit);
-    fit();
   }
 
-  // The largest font at which all 80 columns and 25 rows fit the space under
-  // the header, by width and by height.
+  // The space under the header for all 80 columns and 25 rows, however far
+  // the page is scrolled.
+  function room() {
+    const top = $('screen').getBoundingClientRect().top + window.scrollY;
+    return {
+      width: $('screen').clientWidth,
+      height: Math.max(120, window.innerHeight - top -
+        $('screen-view').querySelector('div.keys').offsetHeight - 16),
+    };
+  }
+
+  // The font that fits, guessed from one row of it at 16 px, so that the
+  // terminal opens at its size instead of measuring itself at every step.
+  function fittingFontSize() {
+    const probe = document.createElement('span');
+    probe.style.cssText = `font: 16px ${FONT}; white-space: pre; position: absolute;` +
+      ' visibility: hidden';
+    probe.textContent = 'W'.repeat(COLUMNS);
+    $('terminal').append(probe);
+    const box = probe.getBoundingClientRect();
+    probe.remove();
+    const { width, height } = room();
+    const scale = Math.min(width / box.width, height / (box.height * ROWS));
+    return Math.max(MIN_FONT, Math.floor(16 * scale * 4) / 4);
+  }
+
+  // The largest font, in quarters of a pixel, at which the terminal fits the
+  // room by width and by height: each try narrows the sizes known to fit
+  // and known not to, so rows whose height goes up in whole pixels cannot
+  // make it swing between two sizes.
   function fit() {
     if (!term || $('screen-view').hidden) {
       return;
     }
-    const width = $('screen').clientWidth;
-    const height = window.innerHeight - $('screen').getBoundingClientRect().top -
-      $('screen-view').querySelector('div.keys').offsetHeight - 16;
+    const { width, height } = room();
+    let fits = 0;
+    let fitsNot = Infinity;
     for (let attempt = 0; attempt < 12; attempt += 1) {
-      const box = term.element.getBoundingClientRect();
       const size = term.options.fontSize;
-      const scale = Math.min(width / box.width, Math.max(height, 120) / box.height);
-      const wanted = Math.max(4, Math.floor(size * scale * 4) / 4);
-      if (box.width <= width && Math.abs(wanted - size) < 0.25) {
+      const box = term.element.getBoundingClientRect();
+      const scale = Math.min(width / box.width, height / box.height);
+      const wanted = Math.floor(size * scale * 4) / 4;
+      if (box.width <= width && box.height <= height) {
+        if (wanted <= size) {
+          return;
+        }
+        fits = size;
+      } else {
+        fitsNot = size;
+      }
+      const next = Math.min(Math.max(wanted, fits + 0.25, MIN_FONT), fitsNot - 0.25);
+      if (next <= fits || next < MIN_FONT) {
+        if (fits && size !== fits) {
+          term.options.fontSize = fits;
+        }
         return;
       }
-      term.options.fontSize = box.width > width ? Math.min(wanted, size - 0.25) : wanted;
+      term.options.fontSize = next;
     }
   }
 
@@ -349,12 +391,13 @@
         if (!alive()) {
           return;
         }
-        if (!term) {
+        if (term) {
+          term.reset();
+          term.options.disableStdin = false;
+          term.options.cursorBlink = true;
+        } else {
           makeTerminal();
         }
-        term.reset();
-        term.options.disableStdin = false;
-        term.options.cursorBlink = true;
         current.early.splice(0).forEach((bytes) => term.write(bytes));
         current.shown = true;
         term.focus();

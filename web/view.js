@@ -11,14 +11,12 @@
     : coarse || window.innerWidth < 600 ? 'feed' : 'screen';
   window.meldrokView = view;
   window.meldrokXterm = null;
-  // xterm.js and its style, added once; a promise of their arrival.
+  // xterm.js, added once; a promise of its arrival. Its style is the
+  // page's own (index.html): a style added later would lay the page out
+  // anew.
   window.meldrokLoadXterm = function () {
     if (!window.meldrokXterm) {
       window.meldrokXterm = new Promise((resolve, reject) => {
-        const style = document.createElement('link');
-        style.rel = 'stylesheet';
-        style.href = 'xterm.css';
-        document.head.append(style);
         const script = document.createElement('script');
         script.src = 'xterm.js';
         script.onload = resolve;
