@@ -63,7 +63,7 @@ async function toTitle(url) {
   const start = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => (document.querySelector('.xterm-rows') ||
-    document.querySelector('#feed'))?.textContent.includes('Для начала работы нажмите'), null,
+    document.querySelector('#feed-log'))?.textContent.includes('Для начала работы нажмите'), null,
   { polling: 'raf' });
   const elapsed = Date.now() - start;
   await page.close();
@@ -72,15 +72,27 @@ async function toTitle(url) {
 const index = pathToFileURL(path.join(site, 'index.html')).href;
 const urls = { screen: `${index}#screen`, feed: `${index}#feed`,
   floor: pathToFileURL(path.join(floor, 'index.html')).href };
+// Each alternation times the floor before and after the two views, and
+// compares each view with the mean of the two: the machine's speed, which
+// drifts from second to second on a shared host, is much the same within
+// one alternation.
 const times = { screen: [], feed: [], floor: [] };
+const ratios = { screen: [], feed: [] };
 for (let i = 0; i < runs; i += 1) {
-  for (const kind of Object.keys(urls)) {
-    times[kind].push(await toTitle(urls[kind]));
-  }
+  const before = await toTitle(urls.floor);
+  const screen = await toTitle(urls.screen);
+  const feed = await toTitle(urls.feed);
+  const after = await toTitle(urls.floor);
+  const floorTime = (before + after) / 2;
+  times.floor.push(floorTime);
+  times.screen.push(screen);
+  times.feed.push(feed);
+  ratios.screen.push(screen / floorTime);
+  ratios.feed.push(feed / floorTime);
 }
 await browser.close();
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-const [screen, feed, floorTime] = [median(times.screen), median(times.feed), median(times.floor)];
-console.log(`to the title screen, CPU 4x slower, median of ${runs}: Экран ${screen} ms ` +
-  `(${(screen / floorTime).toFixed(2)} of the floor), Лента ${feed} ms ` +
-  `(${(feed / floorTime).toFixed(2)}), floor ${floorTime} ms`);
+console.log(`to the title screen, CPU 4x slower, median of ${runs} alternations: ` +
+  `Экран ${median(times.screen)} ms (${median(ratios.screen).toFixed(2)} of the floor), ` +
+  `Лента ${median(times.feed)} ms (${median(ratios.feed).toFixed(2)}), ` +
+  `floor ${Math.round(median(times.floor))} ms`);

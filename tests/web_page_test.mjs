@@ -52,9 +52,9 @@ async function open(viewport, { phone = false, hash = '', init = null } = {}) {
 }
 
 const feedText = (page) => page.evaluate(() =>
-  [...document.querySelectorAll('#feed pre')].map((block) => block.textContent).join('\f'));
+  [...document.querySelectorAll('#feed-log pre')].map((block) => block.textContent).join('\f'));
 const waitForFeed = (page, text) => page.waitForFunction((want) =>
-  document.querySelector('#feed')?.textContent.includes(want), text);
+  document.querySelector('#feed-log')?.textContent.includes(want), text);
 const waitForRows = (page, text) => page.waitForFunction((want) =>
   document.querySelector('.xterm-rows')?.textContent.includes(want), text);
 
@@ -124,7 +124,7 @@ for (const viewport of PHONES) {
   }
   const layout = await page.evaluate(() => {
     let smallest = Infinity;
-    for (const block of document.querySelectorAll('#feed pre')) {
+    for (const block of document.querySelectorAll('#feed-log pre')) {
       smallest = Math.min(smallest, parseFloat(getComputedStyle(block).fontSize));
     }
     return { scroll: document.documentElement.scrollWidth, width: innerWidth, smallest };
@@ -271,8 +271,8 @@ for (const [what, init] of [
 }
 
 // 200% zoom on a desk (640x400), and windows where the rows' height steps
-// by whole pixels: 80x25 fits under the header, by its height too, without
-// the page scrolled; the font stays put when the window says it changed
+// by whole pixels: 80x25 fits under the header, by its height too, and the
+// page stays at its top (the view's #screen named an element once); the font stays put when the window says it changed
 // (the fit once swung between two sizes there for a dozen tries).
 for (const viewport of [{ width: 640, height: 400 }, { width: 800, height: 600 }, DESK]) {
   const { context, page } = await open(viewport, { hash: '#screen' });
@@ -290,11 +290,13 @@ for (const viewport of [{ width: 640, height: 400 }, { width: 800, height: 600 }
     await new Promise((resolve) => setTimeout(resolve, 100));
     const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
     return { bottom: screen.bottom + scrollY, right: screen.right, width: innerWidth,
-      height: innerHeight, changes, font: parseFloat(getComputedStyle(rows).fontSize) };
+      height: innerHeight, changes, font: parseFloat(getComputedStyle(rows).fontSize),
+      scrolled: scrollY };
   });
   const size = `${viewport.width}x${viewport.height}`;
   check(fit.right <= fit.width && fit.bottom <= fit.height,
     `${size}: the screen reaches ${fit.right}x${fit.bottom} of ${fit.width}x${fit.height}`);
+  check(fit.scrolled === 0, `${size}: the page scrolled by ${fit.scrolled} px, past the header`);
   check(fit.changes === 0, `${size}: the font changed ${fit.changes} times at a resize to the same`);
   check(fit.font >= 6, `${size}: a font of ${fit.font} px`);
   await context.close();

@@ -107,9 +107,9 @@
   // The space under the header for all 80 columns and 25 rows, however far
   // the page is scrolled.
   function room() {
-    const top = $('screen').getBoundingClientRect().top + window.scrollY;
+    const top = $('screen-frame').getBoundingClientRect().top + window.scrollY;
     return {
-      width: $('screen').clientWidth,
+      width: $('screen-frame').clientWidth,
       height: Math.max(120, window.innerHeight - top -
         $('screen-view').querySelector('div.keys').offsetHeight - 16),
     };
@@ -195,14 +195,14 @@
     block: null,
     text: '',
     clear() {
-      $('feed').replaceChildren();
+      $('feed-log').replaceChildren();
       this.block = null;
       this.text = '';
     },
     newBlock() {
       this.block = document.createElement('pre');
       this.text = '';
-      $('feed').append(this.block);
+      $('feed-log').append(this.block);
     },
     write(text) {
       text.split('\f').forEach((part, index) => {
@@ -218,7 +218,7 @@
       const line = document.createElement('p');
       line.className = 'error';
       line.textContent = text.trim();
-      $('feed').append(line);
+      $('feed-log').append(line);
       line.scrollIntoView({ block: 'end' });
     },
     // What the program asks now: the line it is on, or the last one shown.
