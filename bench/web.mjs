@@ -67,28 +67,34 @@ async function toTitle(url) {
   { polling: 'raf' });
   const elapsed = Date.now() - start;
   await page.close();
+  // The closed page's last work (its process going, its collections) is
+  // let finish before the next page starts, so it is charged to nobody.
+  await new Promise((resolve) => setTimeout(resolve, 300));
   return elapsed;
 }
 const index = pathToFileURL(path.join(site, 'index.html')).href;
 const urls = { screen: `${index}#screen`, feed: `${index}#feed`,
   floor: pathToFileURL(path.join(floor, 'index.html')).href };
-// Each alternation times the floor before and after the two views, and
-// compares each view with the mean of the two: the machine's speed, which
+// Each alternation times the floor and the two views, and compares each
+// view with the floor of the same alternation: the machine's speed, which
 // drifts from second to second on a shared host, is much the same within
-// one alternation.
+// one. The order turns from one alternation to the next, because a page
+// that follows another one's closing starts slower (up to a tenth here),
+// and a view that always came first would pay for it every time.
 const times = { screen: [], feed: [], floor: [] };
 const ratios = { screen: [], feed: [] };
+const kinds = Object.keys(urls);
 for (let i = 0; i < runs; i += 1) {
-  const before = await toTitle(urls.floor);
-  const screen = await toTitle(urls.screen);
-  const feed = await toTitle(urls.feed);
-  const after = await toTitle(urls.floor);
-  const floorTime = (before + after) / 2;
-  times.floor.push(floorTime);
-  times.screen.push(screen);
-  times.feed.push(feed);
-  ratios.screen.push(screen / floorTime);
-  ratios.feed.push(feed / floorTime);
+  const round = {};
+  for (let k = 0; k < kinds.length; k += 1) {
+    const kind = kinds[(i + k) % kinds.length];
+    round[kind] = await toTitle(urls[kind]);
+  }
+  for (const kind of kinds) {
+    times[kind].push(round[kind]);
+  }
+  ratios.screen.push(round.screen / round.floor);
+  ratios.feed.push(round.feed / round.floor);
 }
 await browser.close();
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
