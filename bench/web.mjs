@@ -79,7 +79,7 @@ const urls = { screen: `${index}#screen`, feed: `${index}#feed`,
 // view with the floor of the same alternation: the machine's speed, which
 // drifts from second to second on a shared host, is much the same within
 // one. The order turns from one alternation to the next, because a page
-// that follows another one's closing starts slower (up to a tenth here),
+// that follows another one's closing starts slower (up to a fifth here),
 // and a view that always came first would pay for it every time.
 const times = { screen: [], feed: [], floor: [] };
 const ratios = { screen: [], feed: [] };

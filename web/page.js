@@ -368,24 +368,24 @@
       },
     };
 
+    // A start that failed, the reason given by the browser or the program.
+    const notStarted = (reason) => alive() && failed(
+      `Программа не запустилась: ${reason?.message || reason}. Обновите страницу.`);
     const options = {
       meldrokPage: page,
       arguments: ['--report=meldrok.html', ...['object', 'author', 'checker']
         .filter((field) => $(field).value.trim())
         .map((field) => `--${field}=${$(field).value.trim()}`)],
-      onAbort: (reason) => alive() && failed(
-        `Программа не запустилась: ${reason || 'причина неизвестна'}. Обновите страницу.`),
+      onAbort: (reason) => notStarted(reason || 'причина неизвестна'),
       // The module compiled from the page's head (meldrok-wasm.js), made
       // anew for each run.
       instantiateWasm(imports, receive) {
         window.meldrokProgram.then((module) => WebAssembly.instantiate(module, imports))
-          .then((instance) => receive(instance)).catch((error) => alive() && failed(
-            `Программа не запустилась: ${error?.message || error}. Обновите страницу.`));
+          .then((instance) => receive(instance)).catch(notStarted);
         return {};
       },
     };
-    createMeldrok(options).catch((error) => alive() && failed(
-      `Программа не запустилась: ${error?.message || error}. Обновите страницу.`));
+    createMeldrok(options).catch(notStarted);
     if (view === 'screen') {
       loadXterm().then(() => {
         if (!alive()) {
