@@ -33,13 +33,19 @@ const native = (keys) => spawnSync(program, [], {
   input: keys, env: { LC_ALL: 'C.UTF-8' }, stdio: ['pipe', 'pipe', 'ignore'],
 }).stdout.toString();
 
-async function open(viewport, { phone = false, hash = '', init = null } = {}) {
+// `policy`: a Content-Security-Policy the page is served with.
+async function open(viewport, { phone = false, hash = '', init = null, policy = null } = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true,
     isMobile: phone, hasTouch: phone, deviceScaleFactor: phone ? 3 : 1 });
   await context.route('**/*', (route) => {
     const url = route.request().url();
     const local = url.startsWith('file:') || url.startsWith('data:') || url.startsWith('blob:');
     check(local, `a request for ${url.slice(0, 80)}`);
+    if (policy && url.startsWith(index)) {
+      return route.fulfill({ contentType: 'text/html; charset=utf-8',
+        body: readFileSync(path.join(site, 'index.html'), 'utf8').replace('<meta charset="utf-8">',
+          `<meta charset="utf-8"><meta http-equiv="Content-Security-Policy" content="${policy}">`) });
+    }
     return local ? route.continue() : route.abort();
   });
   const page = await context.newPage();
@@ -255,18 +261,30 @@ for (const viewport of PHONES) {
   await context.close();
 }
 
-// A start that fails says so in words, and hides what cannot be used.
-for (const [what, init] of [
-  ['no WebAssembly', () => { delete window.WebAssembly; }],
-  ['a module rejected', () => {
-    WebAssembly.instantiate = () => Promise.reject(new Error('отказано'));
-  }]]) {
-  const { context, page } = await open(DESK, { hash: '#feed', init });
+// A start that fails says so in words, and hides what cannot be used: no
+// WebAssembly, or a policy that allows no WebAssembly, in the program's
+// worker or, without workers, on the page.
+for (const [what, options] of [
+  ['no WebAssembly', { init: () => { delete window.WebAssembly; } }],
+  ['no WebAssembly in the worker', { policy: "script-src 'self' blob:" }],
+  ['no WebAssembly, no worker', { policy: "script-src 'self'" }]]) {
+  const { context, page } = await open(DESK, { hash: '#feed', ...options });
   await page.waitForTimeout(800);
   const shown = await page.evaluate(() => document.querySelector('main').innerText);
   check(/не (выполняет|запустилась)/.test(shown), `${what}: no word of it: ${shown.slice(0, 120)}`);
   check(!(await page.isVisible('#feed-view')) && !(await page.isVisible('#screen-view')),
     `${what}: the views stay`);
+  await context.close();
+}
+
+// A policy that allows WebAssembly but no worker: the page runs the
+// program itself.
+{
+  const { context, page } = await open(DESK, { hash: '#screen',
+    policy: "script-src 'self' 'wasm-unsafe-eval'" });
+  await waitForRows(page, 'Для начала работы нажмите');
+  await page.keyboard.press('Enter');
+  await waitForRows(page, 'Введите номер выбранного способа');
   await context.close();
 }
 

@@ -28,9 +28,152 @@
   }
 
   if (typeof WebAssembly !== 'object' || typeof createMeldrok !== 'function' ||
-      !window.meldrokProgram) {
+      typeof window.meldrokWasm !== 'string') {
     failed();
     return;
+  }
+
+  // The next three go to a worker as their text, so they use nothing but
+  // their arguments and what every global scope has.
+
+  // The program's side of the page, the same in a worker and on the page:
+  // `page` is what the program's calls find as Module.meldrokPage, `type`
+  // takes the keys typed, and all the program tells goes to `post` as a
+  // kind and its values.
+  function programSide(post, settings) {
+    const keys = [];
+    let wake = null;
+    return {
+      type(bytes) {
+        keys.push(...bytes);
+        if (wake && keys.length > 0) {
+          wake();
+        }
+      },
+      page: {
+        ...settings,
+        write: (bytes) => post('write', bytes),
+        writeError: (bytes) => post('writeError', bytes),
+        report: (name, bytes) => post('report', name, bytes),
+        lineRead: (bytes) => post('lineRead', bytes),
+        // `hint`: what the prompt expected, where a number could not be read.
+        ended: (status, hint) => post('ended', status, hint),
+        waiting: () => keys.length > 0,
+        // Up to `capacity` bytes as soon as there are any; null when
+        // `waitMs` (from 0 up) passes first.
+        read(capacity, waitMs) {
+          return new Promise((resolve) => {
+            const take = () => resolve(Uint8Array.from(keys.splice(0, capacity)));
+            if (keys.length > 0) {
+              take();
+              return;
+            }
+            post('reading', waitMs);
+            let timer = null;
+            wake = () => {
+              wake = null;
+              clearTimeout(timer);
+              take();
+            };
+            if (waitMs >= 0) {
+              timer = setTimeout(() => {
+                wake = null;
+                resolve(null);
+              }, waitMs);
+            }
+          });
+        },
+      },
+    };
+  }
+
+  // One run of the program: `factory` is the glue's createMeldrok, `compiled`
+  // the promise of its module; a failure is posted in words.
+  function runProgram(factory, compiled, args, page, post) {
+    const fail = (reason) => post('failed', String(reason?.message || reason));
+    factory({
+      meldrokPage: page,
+      arguments: args,
+      onAbort: (reason) => fail(reason || 'причина неизвестна'),
+      instantiateWasm(imports, receive) {
+        compiled.then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => receive(instance)).catch(fail);
+        return {};
+      },
+    }).catch(fail);
+  }
+
+  function wasmBytes(text) {
+    return typeof Uint8Array.fromBase64 === 'function' ? Uint8Array.fromBase64(text)
+      : Uint8Array.from(atob(text), (letter) => letter.charCodeAt(0));
+  }
+
+  // The program, run in a worker of its own, so that neither its start nor
+  // its compiling holds up the page's; on the page itself where a policy
+  // forbids the worker. Keys sent before either has started wait here.
+  // Everything the program tells comes to `receive`.
+  let compiledHere = null;
+  function connect(settings, args, receive) {
+    const waiting = [];
+    let send = (bytes) => waiting.push(...bytes);
+    let stop = () => {};
+    const begin = (target) => {
+      send = target;
+      if (waiting.length > 0) {
+        send(Uint8Array.from(waiting.splice(0)));
+      }
+    };
+    const here = () => {
+      if (!compiledHere) {
+        compiledHere = WebAssembly.compile(wasmBytes(window.meldrokWasm));
+        compiledHere.catch(() => {});  // said when a run uses it
+      }
+      const side = programSide(receive, settings);
+      begin((bytes) => side.type(bytes));
+      runProgram(createMeldrok, compiledHere, args, side.page, receive);
+    };
+    let url = null;
+    try {
+      url = URL.createObjectURL(new Blob([
+        `'use strict';\nconst WASM = '`, window.meldrokWasm, `';\nvar _scriptDir;\n`,
+        `const createMeldrok = ${createMeldrok};\nconst programSide = ${programSide};\n`,
+        `const runProgram = ${runProgram};\nconst wasmBytes = ${wasmBytes};\n`,
+        'const post = (kind, ...values) => postMessage([kind, ...values]);\n',
+        `const side = programSide(post, ${JSON.stringify(settings)});\n`,
+        "onmessage = (event) => side.type(event.data);\npost('ready');\n",
+        `runProgram(createMeldrok, WebAssembly.compile(wasmBytes(WASM)), `,
+        `${JSON.stringify(args)}, side.page, post);\n`], { type: 'text/javascript' }));
+      const worker = new Worker(url);
+      let started = false;
+      worker.onmessage = (event) => {
+        const [kind, ...values] = event.data;
+        if (kind === 'ready') {
+          started = true;
+          URL.revokeObjectURL(url);
+          begin((bytes) => worker.postMessage(bytes));
+        } else {
+          receive(kind, ...values);
+        }
+      };
+      // Refused (a policy without blob: workers) before it ran: the page
+      // runs the program itself.
+      worker.onerror = (event) => {
+        if (started) {
+          receive('failed', event.message);
+          return;
+        }
+        URL.revokeObjectURL(url);
+        worker.terminate();
+        here();
+      };
+      stop = () => worker.terminate();
+    } catch {
+      if (url) {
+        URL.revokeObjectURL(url);
+      }
+      here();
+    }
+    return { send: (bytes) => send(bytes), stop: () => stop() };
   }
 
   const STATUS = {
@@ -64,7 +207,6 @@
       convertEol: true,
       scrollback: 0,
       cursorBlink: true,
-      screenReaderMode: true,
       fontFamily: FONT,
       fontSize: fittingFontSize(),
     });
@@ -240,29 +382,27 @@
   function start(view, lines = []) {
     generation += 1;
     const mine = generation;
+    run?.connection.stop();
     links.splice(0).forEach((url) => URL.revokeObjectURL(url));
     const current = {
       view,
-      keys: [],
-      wake: null,
+      fed: lines,
       lines: [],
       reports: {},
       early: [],
       shown: false,
       running: true,
       started: new Date(),
+      connection: null,
       type(text) {
-        for (const byte of encoder.encode(text)) {
-          this.keys.push(byte);
-        }
-        if (this.wake) {
-          this.wake();
-        }
+        this.connection.send(encoder.encode(text));
       },
     };
     run = current;
     const alive = () => mine === generation;
-    location.replace(`#${view}`);
+    if (location.hash !== `#${view}`) {
+      location.replace(`#${view}`);
+    }
     $('switch').hidden = false;
     $('switch').textContent = view === 'feed' ? 'Показать экран 80x25' : 'Показать ленту';
     $('screen-view').hidden = view !== 'screen';
@@ -276,17 +416,13 @@
         'запятой (12.5); Esc очищает строку.';
     keyButtons(true);
     feed.clear();
-    const ending = view === 'feed' ? '\n' : '\r';
-    current.type(lines.map((line) => line + ending).join(''));
 
-    const page = {
-      feed: view === 'feed',
-      rows: ROWS,
-      columns: COLUMNS,
+    // A start that failed, the reason given by the browser or the program.
+    const notStarted = (reason) => failed(
+      `Программа не запустилась: ${reason}. Обновите страницу.`);
+    // What the program tells the page.
+    const told = {
       write(bytes) {
-        if (!alive()) {
-          return;
-        }
         if (view === 'feed') {
           feed.write(decoder.decode(bytes, { stream: true }));
         } else if (current.shown) {
@@ -296,9 +432,7 @@
         }
       },
       writeError(bytes) {
-        if (alive()) {
-          feed.error(new TextDecoder().decode(bytes));
-        }
+        feed.error(new TextDecoder().decode(bytes));
       },
       report(name, bytes) {
         current.reports[name] = bytes;
@@ -306,48 +440,21 @@
       lineRead(bytes) {
         current.lines.push(new TextDecoder().decode(bytes));
       },
-      waiting() {
-        return current.keys.length > 0;
+      // The program waits for keys (`waitMs` < 0: for as long as it takes).
+      reading(waitMs) {
+        if (view === 'feed' && waitMs < 0) {
+          $('prompt').textContent = feed.prompt();
+        }
+        // The keys go where the program reads them, unless the user has
+        // gone elsewhere on the page.
+        if (view === 'screen' && current.shown &&
+            (!document.activeElement || document.activeElement === document.body)) {
+          term.focus();
+        }
       },
-      // Up to `capacity` bytes as soon as there are any; null when `waitMs`
-      // (from 0 up) passes first.
-      read(capacity, waitMs) {
-        return new Promise((resolve) => {
-          const take = () => resolve(Uint8Array.from(current.keys.splice(0, capacity)));
-          if (current.keys.length > 0) {
-            take();
-            return;
-          }
-          if (view === 'feed' && waitMs < 0 && alive()) {
-            $('prompt').textContent = feed.prompt();
-          }
-          // The keys go where the program reads them, unless the user has
-          // gone elsewhere on the page.
-          if (view === 'screen' && current.shown && alive() &&
-              (!document.activeElement || document.activeElement === document.body)) {
-            term.focus();
-          }
-          let timer = null;
-          current.wake = () => {
-            current.wake = null;
-            clearTimeout(timer);
-            take();
-          };
-          if (waitMs >= 0) {
-            timer = setTimeout(() => {
-              current.wake = null;
-              resolve(null);
-            }, waitMs);
-          }
-        });
-      },
-      // `hint`: what the prompt expected, where a number could not be read.
       ended(status, hint) {
         current.running = false;
         current.status = status;
-        if (!alive()) {
-          return;
-        }
         const words = status === 106 && hint ? `Расчет прерван: ${hint}`
           : STATUS[status] || `Программа закончилась с кодом ${status}.`;
         $('status').textContent = `${words} (код ${status})`;
@@ -366,31 +473,29 @@
         $('after').hidden = false;
         $('again').focus();
       },
+      failed: notStarted,
     };
+    const settings = { feed: view === 'feed', rows: ROWS, columns: COLUMNS };
+    const args = ['--report=meldrok.html', ...['object', 'author', 'checker']
+      .filter((field) => $(field).value.trim())
+      .map((field) => `--${field}=${$(field).value.trim()}`)];
+    current.connection = connect(settings, args, (kind, ...values) => {
+      if (alive()) {
+        told[kind](...values);
+      }
+    });
+    const ending = view === 'feed' ? '\n' : '\r';
+    current.type(lines.map((line) => line + ending).join(''));
 
-    // A start that failed, the reason given by the browser or the program.
-    const notStarted = (reason) => alive() && failed(
-      `Программа не запустилась: ${reason?.message || reason}. Обновите страницу.`);
-    const options = {
-      meldrokPage: page,
-      arguments: ['--report=meldrok.html', ...['object', 'author', 'checker']
-        .filter((field) => $(field).value.trim())
-        .map((field) => `--${field}=${$(field).value.trim()}`)],
-      onAbort: (reason) => notStarted(reason || 'причина неизвестна'),
-      // The module compiled from the page's head (meldrok-wasm.js), made
-      // anew for each run.
-      instantiateWasm(imports, receive) {
-        window.meldrokProgram.then((module) => WebAssembly.instantiate(module, imports))
-          .then((instance) => receive(instance)).catch(notStarted);
-        return {};
-      },
-    };
-    createMeldrok(options).catch(notStarted);
     if (view === 'screen') {
-      loadXterm().then(() => {
+      // One turn of the page's tasks between xterm.js and its terminal: the
+      // program's first screen, where it has come from the worker meanwhile,
+      // goes into the terminal as it opens.
+      loadXterm().then(() => new Promise((resolve) => setTimeout(resolve))).then(() => {
         if (!alive()) {
           return;
         }
+        const fresh = !term;
         if (term) {
           term.reset();
           term.options.disableStdin = false;
@@ -400,8 +505,20 @@
         }
         current.early.splice(0).forEach((bytes) => term.write(bytes));
         current.shown = true;
-        term.focus();
         fit();
+        if (fresh) {
+          // The rows for a screen reader (xterm.js measures each of them, a
+          // layout a row) and the focus once the first screen is painted:
+          // neither delays it.
+          term.write('', () => requestAnimationFrame(() => setTimeout(() => {
+            term.options.screenReaderMode = true;
+            if (alive()) {
+              term.focus();
+            }
+          })));
+        } else {
+          term.focus();
+        }
       }).catch(() => failed('Не удалось загрузить экран (xterm.js). Откройте «Ленту».'));
     } else {
       $('field').focus();
@@ -452,11 +569,18 @@
     });
   }
 
-  // The other view, standing where this one stands: every line read so far
-  // fed to a fresh run (the program is deterministic).
+  // The lines of the run going on: those it has read, or, until it has
+  // read all it was fed (a worker takes a moment to start), those.
+  const sofar = () => {
+    if (!run?.running) {
+      return [];
+    }
+    return run.lines.length < run.fed.length ? run.fed : run.lines;
+  };
+  // The other view, standing where this one stands: every line so far fed
+  // to a fresh run (the program is deterministic).
   $('switch').addEventListener('click', () => {
-    const other = run.view === 'feed' ? 'screen' : 'feed';
-    start(other, run.running ? run.lines : []);
+    start(run.view === 'feed' ? 'screen' : 'feed', sofar());
   });
   $('again').addEventListener('click', () => start(run.view));
   // The last run's answers again, but for the one that ended it: after a
@@ -466,17 +590,16 @@
     start(run.view, lines);
   });
   // The title block reaches the run going on: a fresh one, fed every line
-  // read so far, takes the new fields.
+  // so far, takes the new fields.
   for (const field of ['object', 'author', 'checker']) {
     $(field).addEventListener('change', () => {
       if (run?.running) {
-        const { view, lines } = run;
-        start(view, lines);
+        start(run.view, sofar());
       }
     });
   }
   window.addEventListener('beforeunload', (event) => {
-    if (run?.running && run.lines.length > 0) {
+    if (sofar().length > 0) {
       event.preventDefault();
       event.returnValue = '';
     }
@@ -484,7 +607,7 @@
   window.addEventListener('hashchange', () => {
     const view = chosenView();
     if (run && view !== run.view) {
-      start(view, run.running ? run.lines : []);
+      start(view, sofar());
     }
   });
   start(chosenView());
