@@ -455,6 +455,7 @@
       ended(status, hint) {
         current.running = false;
         current.status = status;
+        current.connection.stop();  // all it had to tell has come
         const words = status === 106 && hint ? `Расчет прерван: ${hint}`
           : STATUS[status] || `Программа закончилась с кодом ${status}.`;
         $('status').textContent = `${words} (код ${status})`;
