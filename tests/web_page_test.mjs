@@ -328,6 +328,8 @@ for (const [viewport, phone] of [[PHONES[0], true], [PHONES[1], true], [DESK, fa
       await waitForFeed(page, 'Для начала работы нажмите');
     } else {
       await waitForRows(page, 'Для начала работы нажмите');
+      // The screen reader's rows, which come once the first screen is shown.
+      await page.waitForSelector('.xterm-accessibility-tree');
     }
     await axe(page, `${viewport.width} px ${hash}`);
     await context.close();

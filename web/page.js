@@ -145,6 +145,7 @@
         `${JSON.stringify(args)}, side.page, post);\n`], { type: 'text/javascript' }));
       const worker = new Worker(url);
       let started = false;
+      let stopped = false;
       worker.onmessage = (event) => {
         const [kind, ...values] = event.data;
         if (kind === 'ready') {
@@ -159,14 +160,19 @@
       // runs the program itself.
       worker.onerror = (event) => {
         if (started) {
-          receive('failed', event.message);
+          receive('failed', event.message || 'ошибка в программе');
           return;
         }
         URL.revokeObjectURL(url);
         worker.terminate();
-        here();
+        if (!stopped) {
+          here();
+        }
       };
-      stop = () => worker.terminate();
+      stop = () => {
+        stopped = true;
+        worker.terminate();
+      };
     } catch {
       if (url) {
         URL.revokeObjectURL(url);
