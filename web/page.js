@@ -495,10 +495,7 @@
     current.type(lines.map((line) => line + ending).join(''));
 
     if (view === 'screen') {
-      // One turn of the page's tasks between xterm.js and its terminal: the
-      // program's first screen, where it has come from the worker meanwhile,
-      // goes into the terminal as it opens.
-      loadXterm().then(() => new Promise((resolve) => setTimeout(resolve))).then(() => {
+      loadXterm().then(() => {
         if (!alive()) {
           return;
         }

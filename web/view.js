@@ -13,12 +13,16 @@
   window.meldrokXterm = null;
   // xterm.js, added once; a promise of its arrival. Its style is the
   // page's own (index.html): a style added later would lay the page out
-  // anew.
+  // anew. Added from the head, it keeps the page from being painted until
+  // it has run (blocking="render", where the browser knows it): the header
+  // alone would be laid out and painted once before the terminal, and
+  // again with it.
   window.meldrokLoadXterm = function () {
     if (!window.meldrokXterm) {
       window.meldrokXterm = new Promise((resolve, reject) => {
         const script = document.createElement('script');
         script.src = 'xterm.js';
+        script.setAttribute('blocking', 'render');
         script.onload = resolve;
         script.onerror = () => reject(new Error('xterm.js'));
         document.head.append(script);
