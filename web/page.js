@@ -135,15 +135,19 @@
     let url = null;
     try {
       url = URL.createObjectURL(new Blob([
-        `'use strict';\nconst WASM = '`, window.meldrokWasm, `';\nvar _scriptDir;\n`,
+        `'use strict';\nvar _scriptDir;\n`,
         `const createMeldrok = ${createMeldrok};\nconst programSide = ${programSide};\n`,
         `const runProgram = ${runProgram};\nconst wasmBytes = ${wasmBytes};\n`,
         'const post = (kind, ...values) => postMessage([kind, ...values]);\n',
         `const side = programSide(post, ${JSON.stringify(settings)});\n`,
-        "onmessage = (event) => side.type(event.data);\npost('ready');\n",
-        `runProgram(createMeldrok, WebAssembly.compile(wasmBytes(WASM)), `,
-        `${JSON.stringify(args)}, side.page, post);\n`], { type: 'text/javascript' }));
+        // The first message is the WebAssembly as base64, the rest keys.
+        'onmessage = (event) => {\n',
+        '  onmessage = (keys) => side.type(keys.data);\n',
+        "  post('ready');\n",
+        '  runProgram(createMeldrok, WebAssembly.compile(wasmBytes(event.data)), ',
+        `${JSON.stringify(args)}, side.page, post);\n};\n`], { type: 'text/javascript' }));
       const worker = new Worker(url);
+      worker.postMessage(window.meldrokWasm);
       let started = false;
       let stopped = false;
       worker.onmessage = (event) => {
@@ -206,6 +210,11 @@
   const loadXterm = () => window.meldrokLoadXterm();
 
   let term = null;
+  // A fresh terminal turns on its rows for a screen reader (xterm.js
+  // measures each of them, a layout a row) and takes the focus only once
+  // the program's first screen is painted and the frame after it is done,
+  // so that neither delays the screen.
+  let firstPaint = false;
   function makeTerminal() {
     term = new Terminal({
       cols: COLUMNS,
@@ -250,6 +259,25 @@
     });
     term.onData((text) => run?.type(text));
     window.addEventListener('resize', fit);
+    firstPaint = true;
+  }
+
+  // The program's bytes on the screen; the first of a fresh terminal's
+  // settle it once painted.
+  function show(bytes, alive) {
+    if (!firstPaint) {
+      term.write(bytes);
+      return;
+    }
+    firstPaint = false;
+    const settle = () => {
+      term.options.screenReaderMode = true;
+      if (alive()) {
+        term.focus();
+      }
+    };
+    term.write(bytes, () => requestAnimationFrame(() => requestAnimationFrame(() =>
+      setTimeout(settle))));
   }
 
   // The space under the header for all 80 columns and 25 rows, however far
@@ -432,7 +460,7 @@
         if (view === 'feed') {
           feed.write(decoder.decode(bytes, { stream: true }));
         } else if (current.shown) {
-          term.write(bytes);
+          show(bytes, alive);
         } else {
           current.early.push(bytes);  // until the terminal is there
         }
@@ -453,7 +481,7 @@
         }
         // The keys go where the program reads them, unless the user has
         // gone elsewhere on the page.
-        if (view === 'screen' && current.shown &&
+        if (view === 'screen' && current.shown && !firstPaint &&
             (!document.activeElement || document.activeElement === document.body)) {
           term.focus();
         }
@@ -507,20 +535,10 @@
         } else {
           makeTerminal();
         }
-        current.early.splice(0).forEach((bytes) => term.write(bytes));
+        current.early.splice(0).forEach((bytes) => show(bytes, alive));
         current.shown = true;
         fit();
-        if (fresh) {
-          // The rows for a screen reader (xterm.js measures each of them, a
-          // layout a row) and the focus once the first screen is painted:
-          // neither delays it.
-          term.write('', () => requestAnimationFrame(() => setTimeout(() => {
-            term.options.screenReaderMode = true;
-            if (alive()) {
-              term.focus();
-            }
-          })));
-        } else {
+        if (!fresh) {
           term.focus();
         }
       }).catch(() => failed('Не удалось загрузить экран (xterm.js). Откройте «Ленту».'));
