@@ -88,11 +88,13 @@
   }
 
   // One run of the program: `factory` is the glue's createMeldrok, `compiled`
-  // the promise of its module; a failure is posted in words.
-  function runProgram(factory, compiled, args, page, post) {
+  // the promise of its module; a failure is posted in words. Gives what
+  // takes the keys typed.
+  function runProgram(factory, compiled, args, settings, post) {
+    const side = programSide(post, settings);
     const fail = (reason) => post('failed', String(reason?.message || reason));
     factory({
-      meldrokPage: page,
+      meldrokPage: side.page,
       arguments: args,
       onAbort: (reason) => fail(reason || 'причина неизвестна'),
       instantiateWasm(imports, receive) {
@@ -101,6 +103,7 @@
         return {};
       },
     }).catch(fail);
+    return side.type;
   }
 
   function wasmBytes(text) {
@@ -128,9 +131,7 @@
         compiledHere = WebAssembly.compile(wasmBytes(window.meldrokWasm));
         compiledHere.catch(() => {});  // said when a run uses it
       }
-      const side = programSide(receive, settings);
-      begin((bytes) => side.type(bytes));
-      runProgram(createMeldrok, compiledHere, args, side.page, receive);
+      begin(runProgram(createMeldrok, compiledHere, args, settings, receive));
     };
     let url = null;
     try {
@@ -139,13 +140,11 @@
         `const createMeldrok = ${createMeldrok};\nconst programSide = ${programSide};\n`,
         `const runProgram = ${runProgram};\nconst wasmBytes = ${wasmBytes};\n`,
         'const post = (kind, ...values) => postMessage([kind, ...values]);\n',
-        `const side = programSide(post, ${JSON.stringify(settings)});\n`,
         // The first message is the WebAssembly as base64, the rest keys.
-        'onmessage = (event) => {\n',
-        '  onmessage = (keys) => side.type(keys.data);\n',
-        "  post('ready');\n",
-        '  runProgram(createMeldrok, WebAssembly.compile(wasmBytes(event.data)), ',
-        `${JSON.stringify(args)}, side.page, post);\n};\n`], { type: 'text/javascript' }));
+        "onmessage = (event) => {\n  post('ready');\n",
+        '  const type = runProgram(createMeldrok, WebAssembly.compile(wasmBytes(event.data)), ',
+        `${JSON.stringify(args)}, ${JSON.stringify(settings)}, post);\n`,
+        '  onmessage = (keys) => type(keys.data);\n};\n'], { type: 'text/javascript' }));
       const worker = new Worker(url);
       worker.postMessage(window.meldrokWasm);
       let started = false;
