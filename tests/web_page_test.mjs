@@ -198,8 +198,21 @@ for (const viewport of PHONES) {
 
 // A desk opens the screen; its keys behave as a web terminal's.
 {
-  const { context, page } = await open(DESK);
+  // Where the focus was when the first screen reached the rows.
+  const { context, page } = await open(DESK, { init: () => {
+    const seen = new MutationObserver(() => {
+      if (document.querySelector('.xterm-rows')?.textContent.includes('Для начала работы')) {
+        seen.disconnect();
+        window.focusedAtTitle = Boolean(document.activeElement?.closest('#terminal'));
+      }
+    });
+    seen.observe(document, { childList: true, subtree: true, characterData: true });
+  } });
   await waitForRows(page, 'Для начала работы нажмите');
+  // The focus, and the rows it measures, come after the first screen.
+  await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
+  check(await page.evaluate(() => window.focusedAtTitle === false),
+    'the terminal took the focus before its first screen was painted');
   check(await page.isVisible('#screen-view'), 'a desk does not open the screen');
   check(await page.getAttribute('.xterm-helper-textarea', 'aria-label') === 'Ввод ответа',
     'the terminal input is not labelled in Russian');

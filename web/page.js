@@ -212,8 +212,9 @@
   // A fresh terminal turns on its rows for a screen reader (xterm.js
   // measures each of them, a layout a row) and takes the focus only once
   // the program's first screen is painted and the frame after it is done,
-  // so that neither delays the screen.
-  let firstPaint = false;
+  // so that neither delays the screen: 'fresh' until its first bytes are
+  // written, 'painting' until then, 'settled' after.
+  let firstPaint = 'settled';
   function makeTerminal() {
     term = new Terminal({
       cols: COLUMNS,
@@ -258,18 +259,19 @@
     });
     term.onData((text) => run?.type(text));
     window.addEventListener('resize', fit);
-    firstPaint = true;
+    firstPaint = 'fresh';
   }
 
   // The program's bytes on the screen; the first of a fresh terminal's
   // settle it once painted.
   function show(bytes, alive) {
-    if (!firstPaint) {
+    if (firstPaint !== 'fresh') {
       term.write(bytes);
       return;
     }
-    firstPaint = false;
+    firstPaint = 'painting';
     const settle = () => {
+      firstPaint = 'settled';
       term.options.screenReaderMode = true;
       if (alive()) {
         term.focus();
@@ -480,7 +482,7 @@
         }
         // The keys go where the program reads them, unless the user has
         // gone elsewhere on the page.
-        if (view === 'screen' && current.shown && !firstPaint &&
+        if (view === 'screen' && current.shown && firstPaint === 'settled' &&
             (!document.activeElement || document.activeElement === document.body)) {
           term.focus();
         }
