@@ -213,7 +213,7 @@
   // measures each of them, a layout a row) and takes the focus only once
   // the program's first screen is painted and the frame after it is done,
   // so that neither delays the screen: 'fresh' until its first bytes are
-  // written, 'painting' until then, 'settled' after.
+  // written, 'painting' until they are painted, 'settled' after.
   let firstPaint = 'settled';
   function makeTerminal() {
     term = new Terminal({
