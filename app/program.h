@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/run_time_error.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/selection.h"
 #include "checks/calculation_log.h"
 #include "checks/design_loads.h"
 #include "console/console.h"
-#include "console/terminal/run_time_error.h"
 
 namespace meldrok {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/real.h"
+#include "base/real.h"
 
 namespace meldrok {
 

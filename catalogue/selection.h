@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "base/real.h"
 #include "catalogue/catalogue.h"
 #include "console/console.h"
-#include "console/real.h"
 
 namespace meldrok {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/real.h"
 #include "checks/design_loads.h"
-#include "console/real.h"
 
 namespace meldrok {
 

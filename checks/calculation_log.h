@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/real.h"
 #include "checks/design_loads.h"
-#include "console/real.h"
 
 namespace meldrok {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/real.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/selection.h"
 #include "checks/design_loads.h"
 #include "checks/reselection.h"
 #include "console/console.h"
-#include "console/real.h"
 #include "console/screen_format.h"
 
 namespace meldrok {

@@ -2,11 +2,11 @@
 
 #include <functional>
 
+#include "base/real.h"
 #include "catalogue/catalogue.h"
 #include "checks/beam_count_search.h"
 #include "checks/design_loads.h"
 #include "checks/stresses.h"
-#include "console/real.h"
 
 namespace meldrok {
 

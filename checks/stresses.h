@@ -4,9 +4,9 @@
 #include <compare>
 #include <limits>
 
+#include "base/real.h"
 #include "catalogue/catalogue.h"
 #include "checks/design_loads.h"
-#include "console/real.h"
 
 namespace meldrok {
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "base/real.h"
 #include "console/line_editor.h"
-#include "console/real.h"
 #include "console/screen_format.h"
 #include "console/session_recorder.h"
-#include "console/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 namespace meldrok {
 
@@ -45,6 +45,10 @@ class Console {
     printPieces(format.pieces(), values.data());
   }
 
+  // Key bytes (a name the command line gave) as UTF-8 text.
+  [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const {
+    return terminal_.keysAsUtf8(keys);
+  }
   // Everything written, out to the screen.
   void flush() { terminal_.flush(); }
   // A report line on standard error, after the screen is flushed; `hint`

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "console/terminal/utf8.h"
+#include "base/utf8.h"
 
 namespace meldrok {
 void LineEditor::start(int column, int width) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/keys.h"
+#include "terminal/keys.h"
 
 namespace meldrok {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/real.h"
+#include "base/real.h"
 
 namespace meldrok {
 namespace {

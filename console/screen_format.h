@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "console/real.h"
+#include "base/real.h"
 
 namespace meldrok {
 

@@ -1,6 +1,6 @@
 #include "report/html_writer.h"
 
-#include "console/terminal/utf8.h"
+#include "base/utf8.h"
 
 namespace meldrok {
 

@@ -1,10 +1,12 @@
 #include "report/report.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "report/quoted_name.h"
 #include "report/report_page.h"
 
 namespace meldrok {
@@ -57,7 +59,7 @@ class TextReport final : public Report {
   }
   void finish(const DesignLoads& /*loads*/, const ProfileCatalogue& /*catalogue*/,
               const CalculationLog& /*log*/, const RunEnding& ending) override {
-    file_.keep(ending.signalNumber == 0);
+    file_.commit(ending.signalNumber == 0);
   }
 
  private:
@@ -151,23 +153,74 @@ void PageReport::finish(const DesignLoads& loads, const ProfileCatalogue& catalo
   }
   file_.write(calculationPage(content));
   // After a signal nobody may read a pipe any more: it is not waited for.
-  file_.keep(ending.signalNumber == 0);
+  file_.commit(ending.signalNumber == 0);
 }
 
 }  // namespace
 
 std::unique_ptr<Report> Report::open(const std::string& name, const TitleBlock& title,
-                                     Terminal& terminal, std::string& problem) {
+                                     Console& console, std::string& problem) {
   if (wantsPage(name)) {
     auto report = std::make_unique<PageReport>(title);
-    return report->file_.open(name, terminal, problem) ? std::move(report) : nullptr;
+    return report->file_.open(name, console, problem) ? std::move(report) : nullptr;
   }
   auto report = std::make_unique<TextReport>(title);
-  if (!report->file_.open(name, terminal, problem)) {
+  if (!report->file_.open(name, console, problem)) {
     return nullptr;
   }
   report->started();
   return report;
+}
+
+bool Reports::add(const std::string& name, const TitleBlock& title, Console& console,
+                  std::string& problem) {
+  std::unique_ptr<Report> report = Report::open(name, title, console, problem);
+  if (!report) {
+    problem = "meldrok: не удается создать отчет " + quotedName(console.keysAsUtf8(name)) + ": " +
+              problem;
+    return false;
+  }
+  reports_.push_back(std::move(report));
+  return true;
+}
+
+bool Reports::written() const {
+  return std::all_of(reports_.begin(), reports_.end(),
+                     [](const auto& report) { return report->written(); });
+}
+
+std::string Reports::temporaryName() const {
+  for (const auto& report : reports_) {
+    if (std::string name = report->temporaryName(); !name.empty()) {
+      return name;
+    }
+  }
+  return {};
+}
+
+void Reports::text(std::string_view utf8) {
+  for (const auto& report : reports_) {
+    report->text(utf8);
+  }
+}
+
+void Reports::cleared() {
+  for (const auto& report : reports_) {
+    report->cleared();
+  }
+}
+
+void Reports::lineRead(std::string_view line, bool pause) {
+  for (const auto& report : reports_) {
+    report->lineRead(line, pause);
+  }
+}
+
+void Reports::finish(const DesignLoads& loads, const ProfileCatalogue& catalogue,
+                     const CalculationLog& log, const RunEnding& ending) {
+  for (const auto& report : reports_) {
+    report->finish(loads, catalogue, log, ending);
+  }
 }
 
 }  // namespace meldrok

@@ -1,7 +1,11 @@
 #include "report/report_file.h"
 
-#include "console/terminal/quoted_name.h"
-#include "console/terminal/run_time_error.h"
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "base/run_time_error.h"
+#include "report/quoted_name.h"
 
 namespace meldrok {
 namespace {
@@ -14,18 +18,14 @@ constexpr std::size_t kFilePiece = std::size_t{16} << 10;
 
 }  // namespace
 
-bool ReportFile::open(const std::string& name, Terminal& terminal, std::string& problem) {
-  terminal_ = &terminal;
-  shownName_ = quotedName(terminal.keysAsUtf8(name));
-  target_ = openReportTarget(name, terminal, problem);
-  return target_ != nullptr;
+void failWrite(const std::string& reason) {
+  throw RunTimeError::explained(kWriteFailed, reason);
 }
 
-void ReportFile::fail(const std::string& reason) {
-  failed_ = true;
-  discard();
-  throw RunTimeError::explained(kWriteFailed,
-                                "meldrok: отчет " + shownName_ + " не записан: " + reason);
+bool ReportFile::open(const std::string& name, Console& console, std::string& problem) {
+  shownName_ = quotedName(console.keysAsUtf8(name));
+  target_ = openReportTarget(name, console, problem);
+  return target_ != nullptr;
 }
 
 void ReportFile::write(std::string_view bytes) {
@@ -33,44 +33,45 @@ void ReportFile::write(std::string_view bytes) {
     return;
   }
   held_ += bytes;
-  if (held_.size() >= (target_->straight() ? kHoldAtMost : kFilePiece)) {
-    writeOut(held_);
-    held_.clear();
+  if (held_.size() >= (target_->renamedIntoPlace() ? kFilePiece : kHoldAtMost)) {
+    writeOut(true);
   }
 }
 
-void ReportFile::writeOut(std::string_view bytes) {
-  int error = 0;
-  bool done = false;
+void ReportFile::writeOut(bool patient) {
   try {
-    done = target_->write(bytes, error);
-  } catch (const RunTimeError&) {
-    failed_ = true;  // a signal ended the wait: the run ends, the report is not kept
-    discard();
-    throw;
-  }
-  if (!done) {
-    fail(systemReason(error, *terminal_));
+    target_->write(held_, patient);
+    held_.clear();
+  } catch (const RunTimeError& error) {
+    failed(error);
   }
 }
 
-void ReportFile::keep(bool patient) {
+void ReportFile::commit(bool patient) {
   if (!target_ || failed_) {
     return;
   }
-  if (!patient) {
-    target_->stopWaiting();
-  }
   if (!held_.empty()) {
-    writeOut(held_);
-    held_.clear();
+    writeOut(patient);
   }
-  std::string problem;
-  if (!target_->commit(problem)) {
-    fail(problem);  // what the commit kept, it has said where
+  try {
+    target_->commit();  // what the commit kept, it has said where
+  } catch (const RunTimeError& error) {
+    failed(error);
   }
   target_.reset();
   written_ = true;
+}
+
+// Nothing more is kept; a signal that ended a wait ends the run as it is.
+void ReportFile::failed(const RunTimeError& error) {
+  failed_ = true;
+  discard();
+  if (error.signalNumber() != 0) {
+    throw error;
+  }
+  throw RunTimeError::explained(kWriteFailed,
+                                "meldrok: отчет " + shownName_ + " не записан: " + error.message());
 }
 
 void ReportFile::discard() {
@@ -78,6 +79,46 @@ void ReportFile::discard() {
     target_->discard();
     target_.reset();
   }
+}
+
+std::string windowsRefuses(std::string_view name) {
+  // A drive's colon is its own ("C:"), as is the \\?\ of a long path.
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    name.remove_prefix(2);
+  }
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos) {
+      return byte < 0x20 ? "в имени управляющий символ, а Windows его не допускает"
+                         : std::string("в имени знак ") + c + ", а Windows его не допускает";
+    }
+  }
+  constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
+  for (std::size_t at = 0; at <= name.size();) {
+    const std::size_t end = std::min(name.find_first_of("/\\", at), name.size());
+    std::string_view part = name.substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == "." || part == "..") {
+      continue;
+    }
+    if (part.back() == '.' || part.back() == ' ') {
+      return "имя кончается точкой или пробелом, а Windows их отбрасывает";
+    }
+    std::string stem(part.substr(0, part.find('.')));
+    while (!stem.empty() && stem.back() == ' ') {
+      stem.pop_back();
+    }
+    for (char& c : stem) {
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const bool numbered = stem.size() == 4 &&
+                          (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
+                          stem[3] <= '9';
+    if (numbered || std::find(kDevices.begin(), kDevices.end(), stem) != kDevices.end()) {
+      return "имя " + stem + " в Windows принадлежит устройству";
+    }
+  }
+  return {};
 }
 
 }  // namespace meldrok

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string_view>
 
+#include "base/run_time_error.h"
 #include "checks/stresses.h"
 #include "console/number_format.h"
-#include "console/terminal/run_time_error.h"
 #include "report/drawing.h"
 #include "report/html_writer.h"
 

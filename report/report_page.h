@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "catalogue/catalogue.h"
 #include "checks/calculation_log.h"
 #include "checks/design_loads.h"
-#include "console/terminal/run_time_error.h"
 
 namespace meldrok {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "catalogue/selection.h"
-#include "console/terminal/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace meldrok {
 namespace {

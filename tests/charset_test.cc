@@ -1,4 +1,4 @@
-#include "console/terminal/charset.h"
+#include "terminal/charset.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/terminal/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace meldrok {
 namespace {

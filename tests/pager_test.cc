@@ -1,7 +1,7 @@
 // The pager with the program's own screens: a keyboard and a window of a
 // given size stand in for a terminal, the answers typed one line at a time
 // as a person types them after looking at the screen, or all ahead.
-#include "console/terminal/pager.h"
+#include "terminal/pager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "console/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 namespace meldrok {
 namespace {
@@ -23,7 +23,9 @@ class WindowAndKeyboard final : public TerminalPort {
   WindowAndKeyboard(std::string keys, int rows, bool typedAhead, std::size_t chunk = 0)
       : keys_(std::move(keys)), rows_(rows), typedAhead_(typedAhead), chunk_(chunk) {}
 
-  [[nodiscard]] Traits traits() const override { return {true, true, true, false, true, true}; }
+  [[nodiscard]] Traits traits() const override {
+    return {.liveKeyboard = true, .screenIsTerminal = true, .pages = true, .cursorKeys = true};
+  }
 
   int stops = 0;
   std::string screen;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/terminal/quoted_name.h"
-#include "console/terminal/report_target.h"
+#include "report/quoted_name.h"
+#include "report/report_target.h"
 
 namespace meldrok {
 namespace {
@@ -47,7 +47,9 @@ TEST(QuotedName, EscapesWhatCouldActOnTheTerminal) {
       {"x\x1b[31mred.html", "'x\\033[31mred.html'"},
       {"a\nb\tc\x7f", "'a\\012b\\011c\\177'"},
       {"it's", "'it\\'s'"},
-      {"back\\slash", "'back\\\\slash'"},
+      {"C:\\Users\\ivan\\r.html", "'C:\\Users\\ivan\\r.html'"},  // one backslash, as Windows has it
+      {"\u202Elmth.exe", "'\\342\\200\\256lmth.exe'"},           // a mark that reorders the line
+      {"zero\u200Bwidth\uFEFF", "'zero\\342\\200\\213width\\357\\273\\277'"},
       {"bad\xff\xfe", "'bad\\377\\376'"},
       {"\xd0", "'\\320'"},  // a character cut short
       {"\xc2\x9b"
@@ -57,6 +59,34 @@ TEST(QuotedName, EscapesWhatCouldActOnTheTerminal) {
   };
   for (const auto& [name, shown] : cases) {
     EXPECT_EQ(quotedName(name), shown);
+  }
+}
+
+// What Windows takes as a file's name, refused before the title rather
+// than after the whole dialogue.
+TEST(WindowsName, RefusesWhatWindowsWould) {
+  const std::pair<const char*, bool> cases[] = {
+      {"report.html", true},
+      {"C:\\Users\\ivan\\отчет.html", true},
+      {"..\\out/r.txt", true},
+      {"a?b.html", false},
+      {"report 12:30.html", false},
+      {"C:\\x\\y:z.txt", false},
+      {"say \"hi\".txt", false},
+      {"x\x1b[31m.html", false},
+      {"pipe|name", false},
+      {"NUL", false},
+      {"nul.txt", false},
+      {"C:\\tmp\\Com3.html", false},
+      {"lpt9", false},
+      {"COM0.txt", true},
+      {"CONSOLE.txt", true},
+      {"dots.", false},
+      {"blank ", false},
+      {"dir.\\r.txt", false},
+  };
+  for (const auto& [name, taken] : cases) {
+    EXPECT_EQ(windowsRefuses(name).empty(), taken) << name;
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace meldrok {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/program.h"
 #include "checks/beam_count_search.h"
 #include "checks/stresses.h"
-#include "console/terminal/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "app/program.h"
-#include "console/terminal/charset.h"
-#include "console/terminal/terminal.h"
 #include "report/report.h"
+#include "terminal/charset.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -39,7 +39,12 @@ class FuzzedTerminal final : public TerminalPort {
         columns_(columns) {}
 
   [[nodiscard]] Traits traits() const override {
-    return {true, !converter_.active(), true, true, true, true};
+    return {.liveKeyboard = true,
+            .utf8Keys = !converter_.active(),
+            .screenIsTerminal = true,
+            .errorIsTerminal = true,
+            .pages = true,
+            .cursorKeys = true};
   }
   [[nodiscard]] std::string keysAsUtf8(std::string_view keys) const override {
     return converter_.toUtf8(keys);
@@ -100,10 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string problem;
   const std::string name =
       "/tmp/meldrok-fuzz-" + std::to_string(getpid()) + ((choice & 4U) != 0 ? ".html" : ".txt");
-  const std::unique_ptr<Report> report =
-      Report::open(name, {"Объект & <b>", "", "Автор"}, terminal, problem);
-  require(report != nullptr);
-  Console console(terminal, report.get());
+  Reports reports;
+  Console console(terminal, &reports);
+  require(reports.add(name, {"Объект & <b>", "", "Автор"}, console, problem));
   DesignLoads loads;
   ProfileCatalogue catalogue;
   SelectionState selection;
@@ -113,6 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(ending.status == 0 || ending.status == kInvalidNumber ||
           ending.status == kDivisionByZero || ending.status == kFloatOverflow ||
           ending.status == kInvalidFloatOperation);
-  require(runReported(console, [&] { report->finish(loads, catalogue, log, ending); }).status == 0);
+  require(runReported(console, [&] { reports.finish(loads, catalogue, log, ending); }).status == 0);
   return 0;
 }

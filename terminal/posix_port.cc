@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/charset.h"
-#include "console/terminal/platform_terminal.h"
-#include "console/terminal/posix_waits.h"
-#include "console/terminal/run_time_error.h"
-#include "console/terminal/terminal.h"
+#include "base/run_time_error.h"
+#include "terminal/charset.h"
+#include "terminal/platform.h"
+#include "terminal/posix_port.h"
+#include "terminal/terminal.h"
 
 namespace meldrok {
 namespace {
@@ -71,9 +71,14 @@ volatile std::sig_atomic_t gPasteMarked = 0;
 constexpr std::string_view kPasteMarksOn = "\x1b[?2004h";
 constexpr std::string_view kPasteMarksOff = "\x1b[?2004l";
 
-// Safe in a signal handler.
+// The screen, without blocking where it is a terminal; the run has ended
+// (a stop was thrown), and from now on a full screen is not waited for.
+volatile std::sig_atomic_t gScreen = STDOUT_FILENO;
+volatile std::sig_atomic_t gEnded = 0;
+
+// Safe in a signal handler; a screen paused by Ctrl+S loses it.
 void writeRaw(std::string_view bytes) {
-  const ssize_t ignored = write(STDOUT_FILENO, bytes.data(), bytes.size());
+  const ssize_t ignored = write(gScreen, bytes.data(), bytes.size());
   static_cast<void>(ignored);
 }
 termios gSaved{};
@@ -189,8 +194,10 @@ bool take(int signalNumber, void (*handler)(int), int flags = SA_RESTART) {
 // program opens (a report would get the screen's text). /dev/null opened
 // for reading stands in: a write to it fails like one to a closed
 // descriptor, and a read finds the end. Where there is no /dev/null (a bare
-// chroot), a pipe's end whose other end is closed does the same.
-void occupyClosedStandardDescriptors() {
+// chroot), a pipe's end whose other end is closed does the same; true when
+// the screen is such a pipe, whose failed write is no reader gone.
+bool occupyClosedStandardDescriptors() {
+  bool screenIsStandIn = false;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
       continue;
@@ -215,7 +222,21 @@ void occupyClosedStandardDescriptors() {
     if (other != fd) {
       close(other);
     }
+    screenIsStandIn = screenIsStandIn || fd == STDOUT_FILENO;
   }
+  return screenIsStandIn;
+}
+
+// A terminal opened anew, without blocking, for this process alone: a write
+// to a screen paused by Ctrl+S then waits where signals come in. The
+// descriptor itself where that cannot be.
+int unblockedTerminal(int fd) {
+  if (isatty(fd) != 1) {
+    return fd;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int opened = open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return opened >= 0 ? opened : fd;
 }
 
 std::string localeCodeset() {
@@ -256,6 +277,7 @@ bool neverBlocks(int fd) {
 // Stops the run for a signal: Ctrl+C with 255, the others with the shell's
 // 128 + n.
 [[noreturn]] void throwStop(int signalNumber) {
+  gEnded = 1;
   throw RunTimeError::bySignal(signalNumber,
                                signalNumber == SIGINT ? kInterrupted : kSignalBase + signalNumber);
 }
@@ -273,21 +295,20 @@ void takeSignals() {
   }
 }
 
-class PosixTerminal final : public TerminalPort {
+class PosixPort final : public TerminalPort {
  public:
-  PosixTerminal();
-  PosixTerminal(const PosixTerminal&) = delete;
-  PosixTerminal& operator=(const PosixTerminal&) = delete;
-  ~PosixTerminal() override;
+  PosixPort();
+  PosixPort(const PosixPort&) = delete;
+  PosixPort& operator=(const PosixPort&) = delete;
+  ~PosixPort() override;
 
   [[nodiscard]] Traits traits() const override {
-    const bool window = keyboardIsTerminal_ && screenIsTerminal_;
-    return {keyboardIsTerminal_,
-            !converter_.active(),
-            screenIsTerminal_,
-            isatty(STDERR_FILENO) == 1,
-            window,
-            escapes_};
+    return {.liveKeyboard = keyboardIsTerminal_,
+            .utf8Keys = !converter_.active(),
+            .screenIsTerminal = screenIsTerminal_,
+            .errorIsTerminal = isatty(STDERR_FILENO) == 1,
+            .pages = keyboardIsTerminal_ && screenIsTerminal_,
+            .cursorKeys = escapes_};
   }
   void write(std::string_view bytes) override;
   void writeError(std::string_view bytes) override;
@@ -308,28 +329,37 @@ class PosixTerminal final : public TerminalPort {
   void removeIfCrashed(const std::string& path) override;
 
  private:
+  void notePaste(char byte);
+  void skipPastesTail();
+
+  bool screenIsStandIn_;
   bool keyboardIsTerminal_;
   bool screenIsTerminal_;
   bool escapes_;
   bool screenNeverBlocks_;
+  int screen_;
+  int errors_;
   bool sigpipeCaught_ = false;
+  // Bracketed paste: the last bytes read, to tell whether a paste is open.
+  std::string lastKeys_;
+  bool inPaste_ = false;
   CharsetConverter converter_;
 };
 
 // Member initialisers run in order, the descriptors seen to first.
-bool standardDescriptorsReady() {
-  occupyClosedStandardDescriptors();
-  return true;
-}
-
-PosixTerminal::PosixTerminal()
-    : keyboardIsTerminal_(standardDescriptorsReady() && isatty(STDIN_FILENO) == 1),
+PosixPort::PosixPort()
+    : screenIsStandIn_(occupyClosedStandardDescriptors()),
+      keyboardIsTerminal_(isatty(STDIN_FILENO) == 1),
       screenIsTerminal_(isatty(STDOUT_FILENO) == 1),
       escapes_(!dumbTerminal()),
       screenNeverBlocks_(neverBlocks(STDOUT_FILENO)),
+      screen_(unblockedTerminal(STDOUT_FILENO)),
+      errors_(unblockedTerminal(STDERR_FILENO)),
       converter_(localeCodeset()) {
   gSignal = 0;
   gResumed = 0;
+  gEnded = 0;
+  gScreen = screen_;
   if (keyboardIsTerminal_ && tcgetattr(STDIN_FILENO, &gSaved) != 0) {
     keyboardIsTerminal_ = false;
   }
@@ -382,8 +412,9 @@ PosixTerminal::PosixTerminal()
   }
   if (keyboardIsTerminal_ && screenIsTerminal_) {
     if (escapes_) {
-      // A paste comes marked, so the pager can tell it from a key; the
-      // line editor drops the marks.
+      // Pastes come marked, as terminals that warn of a paste of several
+      // lines expect; the key decoder swallows the marks as the key
+      // sequences they are.
       gPasteMarked = 1;
       writeRaw(kPasteMarksOn);
     }
@@ -394,7 +425,8 @@ PosixTerminal::PosixTerminal()
 // settings back without losing keys typed ahead for the shell. The signal
 // mask stays: a signal still pending must not end the process by its
 // default action on the way out.
-PosixTerminal::~PosixTerminal() {
+PosixPort::~PosixPort() {
+  skipPastesTail();
   if (gPasteMarked != 0) {
     gPasteMarked = 0;
     writeRaw(kPasteMarksOff);
@@ -404,16 +436,22 @@ PosixTerminal::~PosixTerminal() {
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
   gCrashFile[0] = '\0';
+  gScreen = STDOUT_FILENO;
+  for (const int fd : {screen_, errors_}) {
+    if (fd > STDERR_FILENO) {
+      close(fd);
+    }
+  }
 }
 
-void PosixTerminal::removeIfCrashed(const std::string& path) {
+void PosixPort::removeIfCrashed(const std::string& path) {
   gCrashFile[0] = '\0';
   if (path.size() < gCrashFile.size()) {
     std::memcpy(gCrashFile.data(), path.c_str(), path.size() + 1);
   }
 }
 
-bool PosixTerminal::clear(std::string& pending) {
+bool PosixPort::clear(std::string& pending) {
   if (!screenIsTerminal_) {
     pending += '\f';
     return false;
@@ -422,28 +460,36 @@ bool PosixTerminal::clear(std::string& pending) {
   return escapes_;
 }
 
-void PosixTerminal::writeError(std::string_view bytes) {
+// A terminal paused by Ctrl+S is waited for until a signal comes; then, as
+// once the run has ended, the line is given up.
+void PosixPort::writeError(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (written <= 0 && !(written < 0 && errno == EINTR)) {
-      return;  // nowhere to report
+    const ssize_t written = ::write(errors_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
     }
-    bytes.remove_prefix(written > 0 ? static_cast<std::size_t>(written) : 0);
+    pollfd room{errors_, POLLOUT, 0};
+    if (written == 0 || (errno != EINTR && errno != EAGAIN) || gEnded != 0 ||
+        ppoll(&room, 1, nullptr, &gWaitMask) < 0 || gSignal != 0) {
+      return;
+    }
   }
 }
 
-void PosixTerminal::afterFlush() {
+void PosixPort::afterFlush() {
   takeSignals();
 }
 
-void PosixTerminal::write(std::string_view bytes) {
+void PosixPort::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (!screenNeverBlocks_) {
-      posix::waitFor(STDOUT_FILENO, POLLOUT, -1);  // room to write, or a signal
+    // Room to write, or a signal; once the run has ended, none is waited for.
+    if (!screenNeverBlocks_ && !posix::waitFor(screen_, POLLOUT, gEnded != 0 ? 0 : -1)) {
+      throw RunTimeError(kWriteFailed);
     }
     const std::size_t size =
         screenNeverBlocks_ ? bytes.size() : std::min(bytes.size(), kWriteChunk);
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), size);
+    const ssize_t written = ::write(screen_, bytes.data(), size);
     if (written > 0) {
       if (screenIsTerminal_) {
         gMidRow = bytes[static_cast<std::size_t>(written) - 1] != '\n' ? 1 : 0;
@@ -456,7 +502,7 @@ void PosixTerminal::write(std::string_view bytes) {
       takeSignals();
     } else if (error == EAGAIN || error == EWOULDBLOCK) {
       screenNeverBlocks_ = false;  // non-blocking: wait for room and go on
-    } else if (error == EPIPE && sigpipeCaught_) {
+    } else if (error == EPIPE && sigpipeCaught_ && !screenIsStandIn_) {
       throwStop(SIGPIPE);  // the reader has gone
     } else if (error == EIO && screenIsTerminal_) {
       throwStop(SIGHUP);  // the terminal was closed
@@ -466,7 +512,7 @@ void PosixTerminal::write(std::string_view bytes) {
   }
 }
 
-int PosixTerminal::readKeys(std::string& keys, int waitMs) {
+int PosixPort::readKeys(std::string& keys, int waitMs) {
   gResumed = 0;
   const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
   for (;;) {
@@ -491,6 +537,9 @@ int PosixTerminal::readKeys(std::string& keys, int waitMs) {
     const ssize_t got = read(STDIN_FILENO, chunk.data(), keyboardIsTerminal_ ? 1 : chunk.size());
     if (got > 0) {
       keys.append(chunk.data(), static_cast<std::size_t>(got));
+      if (gPasteMarked != 0) {
+        notePaste(chunk[0]);
+      }
       return static_cast<int>(got);
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -503,13 +552,37 @@ int PosixTerminal::readKeys(std::string& keys, int waitMs) {
   }
 }
 
-bool PosixTerminal::keysWaiting() {
+// The marks of a paste (ESC [ 200 ~ and ESC [ 201 ~), a byte at a time.
+void PosixPort::notePaste(char byte) {
+  constexpr std::string_view kStart = "\x1b[200~";
+  constexpr std::string_view kEnd = "\x1b[201~";
+  lastKeys_ += byte;
+  if (lastKeys_.size() > kEnd.size()) {
+    lastKeys_.erase(0, 1);
+  }
+  inPaste_ = lastKeys_ == kStart || (inPaste_ && lastKeys_ != kEnd);
+}
+
+// A run that ends inside a paste takes the rest of it, up to its end mark,
+// so that none of it reaches the program after; a paste that stops coming
+// for a moment has ended too.
+void PosixPort::skipPastesTail() {
+  constexpr int kPasteWaitMs = 300;
+  const timespec wait{0, kPasteWaitMs * 1000000L};
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  char byte = 0;
+  while (inPaste_ && ppoll(&keyboard, 1, &wait, nullptr) > 0 && read(STDIN_FILENO, &byte, 1) == 1) {
+    notePaste(byte);
+  }
+}
+
+bool PosixPort::keysWaiting() {
   pollfd keyboard{STDIN_FILENO, POLLIN, 0};
   const timespec now{0, 0};
   return ppoll(&keyboard, 1, &now, nullptr) > 0 && (keyboard.revents & POLLIN) != 0;
 }
 
-TerminalPort::WindowSize PosixTerminal::windowSize() const {
+TerminalPort::WindowSize PosixPort::windowSize() const {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
     return {};
@@ -517,7 +590,7 @@ TerminalPort::WindowSize PosixTerminal::windowSize() const {
   return {size.ws_row, size.ws_col};
 }
 
-bool PosixTerminal::windowChanged() {
+bool PosixPort::windowChanged() {
   if (gWindowChanged == 0) {
     return false;
   }
@@ -526,7 +599,7 @@ bool PosixTerminal::windowChanged() {
 }
 
 // In reverse video where the terminal has it.
-void PosixTerminal::pagerRow(bool show) {
+void PosixPort::pagerRow(bool show) {
   std::string text;
   if (show) {
     converter_.convert(escapes_ ? "\x1b[7m--Далее--\x1b[m" : "--Далее--", text);
@@ -570,7 +643,7 @@ std::vector<std::string> platformArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
-  return std::make_unique<Terminal>(std::make_unique<PosixTerminal>());
+  return std::make_unique<Terminal>(std::make_unique<PosixPort>());
 }
 
 }  // namespace meldrok

@@ -1,4 +1,4 @@
-#include "console/terminal/charset.h"
+#include "terminal/charset.h"
 
 #include <iconv.h>
 
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/terminal/utf8.h"
+#include "base/utf8.h"
 
 namespace meldrok {
 namespace {

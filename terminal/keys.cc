@@ -1,8 +1,8 @@
-#include "console/terminal/keys.h"
+#include "terminal/keys.h"
 
 #include <utility>
 
-#include "console/terminal/utf8.h"
+#include "base/utf8.h"
 
 namespace meldrok {
 namespace {

@@ -1,14 +1,15 @@
-#include "console/terminal/pager.h"
+#include "terminal/pager.h"
 
 #include <utility>
 
-#include "console/terminal/keys.h"
-#include "console/terminal/utf8.h"
+#include "base/utf8.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 
 namespace meldrok {
 namespace {
 
-// Rows kept for a window of unknown size.
+// Rows remembered for a window of unknown size.
 constexpr std::size_t kDefaultRows = 25;
 
 }  // namespace
@@ -97,12 +98,12 @@ void Pager::releaseHeld(std::size_t count, bool textFollows) {
 }
 
 void Pager::showLine(const Line& line, bool lineEnd) {
-  screen_.show(line.text);
+  terminal_.show(line.text);
   if (lineEnd) {
-    screen_.show("\n");
+    terminal_.show("\n");
   }
   rows_.write(line.characters, lineEnd);
-  keep(line, lineEnd);
+  remember(line, lineEnd);
 }
 
 void Pager::cleared(bool blank) {
@@ -114,12 +115,12 @@ void Pager::cleared(bool blank) {
   } else {
     rows_.write(0, true);
   }
-  kept_.clear();
-  keptOpen_ = false;
+  shown_.clear();
+  shownOpen_ = false;
 }
 
 void Pager::lineEntered(std::string_view utf8, int rows) {
-  keep(Line{std::string(utf8), utf8::characters(utf8)}, true);
+  remember(Line{std::string(utf8), utf8::characters(utf8)}, true);
   rows_.lineEntered(rows);
   rows_.seen();
 }
@@ -128,19 +129,19 @@ void Pager::lineEntered(std::string_view utf8, int rows) {
 // pressed; then everything shown counts as read. Keys typed ahead are
 // answers for the prompts to come, not for the pager.
 void Pager::stop() {
-  if (screen_.keysWaiting()) {
+  if (terminal_.keysWaiting()) {
     rows_.seen();
     return;
   }
-  screen_.flushShown();
-  screen_.pagerPrompt(true);
+  terminal_.flushShown();
+  terminal_.pagerPrompt(true);
   rows_.seen();  // also when the wait ends the run: what follows must not page again
   KeyDecoder keys(utf8Keys_, true);
   std::size_t taken = 0;
-  bool keep = false;
+  bool leave = false;  // the keys are the prompt's, not the pager's
   try {
     for (bool done = false; !done;) {
-      const int byte = screen_.pagerKey(keys.waitMs());
+      const int byte = terminal_.peekKey(taken, keys.waitMs());
       if (byte == kEndOfInput) {
         break;
       }
@@ -148,29 +149,30 @@ void Pager::stop() {
         writeAgain(true);
         continue;
       }
-      if (byte >= 0 && ++taken == 1 && screen_.keysWaiting()) {
-        keep = true;  // keys that came together: a paste, answers typed ahead
+      if (byte >= 0 && ++taken == 1 && terminal_.keysWaiting(taken)) {
+        leave = true;  // keys that came together: a paste, answers typed ahead
         break;
       }
-      keys.feed(byte, [&done, &keep](const Key& key) {
+      keys.feed(byte, [&done, &leave](const Key& key) {
         if (!done && key.kind != Key::Kind::none) {
           done = true;
-          keep = !(key.kind == Key::Kind::enter ||
-                   (key.kind == Key::Kind::character && key.text == " "));
+          leave = !(key.kind == Key::Kind::enter ||
+                    (key.kind == Key::Kind::character && key.text == " "));
         }
       });
     }
   } catch (...) {
     // The run ends here: the prompt's row is cleared before anything else.
     try {
-      screen_.pagerKeysDone(0);
-      screen_.pagerPrompt(false);
+      terminal_.pagerPrompt(false);
     } catch (...) {  // NOLINT(bugprone-empty-catch): the first end is the one to report
     }
     throw;
   }
-  screen_.pagerKeysDone(keep ? taken : 0);
-  screen_.pagerPrompt(false);
+  if (!leave) {
+    terminal_.dropKeys(taken);
+  }
+  terminal_.pagerPrompt(false);
 }
 
 std::size_t Pager::rowsOf(std::size_t characters) const {
@@ -178,57 +180,57 @@ std::size_t Pager::rowsOf(std::size_t characters) const {
   return columns == 0 || characters == 0 ? 1 : (characters + columns - 1) / columns;
 }
 
-// Only what the window can hold is kept: the lines, and the row the cursor
-// stands in after a line end.
-void Pager::keep(const Line& line, bool lineEnd) {
-  if (keptOpen_ && !kept_.empty()) {
-    kept_.back().text += line.text;
-    kept_.back().characters += line.characters;
+// Only what the window can hold is remembered: the lines, and the row the
+// cursor stands in after a line end.
+void Pager::remember(const Line& line, bool lineEnd) {
+  if (shownOpen_ && !shown_.empty()) {
+    shown_.back().text += line.text;
+    shown_.back().characters += line.characters;
   } else {
-    kept_.push_back(line);
+    shown_.push_back(line);
   }
-  keptOpen_ = !lineEnd;
+  shownOpen_ = !lineEnd;
   const std::size_t room = rows_.rows() > 0 ? static_cast<std::size_t>(rows_.rows()) : kDefaultRows;
-  std::size_t used = keptOpen_ ? 0 : 1;
-  for (const Line& kept : kept_) {
-    used += rowsOf(kept.characters);
+  std::size_t used = shownOpen_ ? 0 : 1;
+  for (const Line& shown : shown_) {
+    used += rowsOf(shown.characters);
   }
-  while (kept_.size() > 1 && used > room) {
-    used -= rowsOf(kept_.front().characters);
-    kept_.pop_front();
+  while (shown_.size() > 1 && used > room) {
+    used -= rowsOf(shown_.front().characters);
+    shown_.pop_front();
   }
 }
 
-// The last of the lines kept that fit the window as it is now, and at the
+// The last of the lines remembered that fit the window as it is now, and at the
 // pager its prompt on the row below them.
 void Pager::writeAgain(bool atPrompt) {
-  if (screen_.blankWindow()) {
+  if (terminal_.clearWindow()) {
     rows_.clear();
   } else {
     rows_.write(0, true);
   }
   const std::size_t room = rows_.rows() > 0 ? static_cast<std::size_t>(rows_.rows()) : kDefaultRows;
-  std::size_t first = kept_.size();
-  std::size_t used = keptOpen_ ? 0 : 1;
-  while (first > 0 && used + rowsOf(kept_[first - 1].characters) <= room) {
-    used += rowsOf(kept_[first - 1].characters);
+  std::size_t first = shown_.size();
+  std::size_t used = shownOpen_ ? 0 : 1;
+  while (first > 0 && used + rowsOf(shown_[first - 1].characters) <= room) {
+    used += rowsOf(shown_[first - 1].characters);
     --first;
   }
-  if (first == kept_.size() && first > 0) {
+  if (first == shown_.size() && first > 0) {
     --first;  // the line of the prompt at least
   }
-  for (std::size_t i = first; i < kept_.size(); ++i) {
-    const bool lineEnd = i + 1 < kept_.size() || !keptOpen_;
-    screen_.show(kept_[i].text);
+  for (std::size_t i = first; i < shown_.size(); ++i) {
+    const bool lineEnd = i + 1 < shown_.size() || !shownOpen_;
+    terminal_.show(shown_[i].text);
     if (lineEnd) {
-      screen_.show("\n");
+      terminal_.show("\n");
     }
-    rows_.write(kept_[i].characters, lineEnd);
+    rows_.write(shown_[i].characters, lineEnd);
   }
-  screen_.flushShown();
+  terminal_.flushShown();
   rows_.seen();
   if (atPrompt) {
-    screen_.pagerPrompt(true);
+    terminal_.pagerPrompt(true);
   }
 }
 

@@ -1,9 +1,9 @@
-#include "console/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "console/terminal/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace meldrok {
 namespace {
@@ -17,7 +17,7 @@ Terminal::Terminal(std::unique_ptr<TerminalPort> port)
     : port_(std::move(port)), traits_(port_->traits()) {
   out_.reserve(kFlushAt);
   if (traits_.pages) {
-    pager_.emplace(static_cast<PagedScreen&>(*this), traits_.utf8Keys);
+    pager_.emplace(*this, traits_.utf8Keys);
     readWindowSize();
   }
 }
@@ -58,34 +58,33 @@ int Terminal::readKey(int waitMs) {
 
 // A key byte from the buffer, or from the system when it is empty.
 int Terminal::takeKey(int waitMs) {
-  if (inputNext_ < input_.size()) {
-    return static_cast<unsigned char>(input_[inputNext_++]);
-  }
-  if (inputEnded_) {
-    return kEndOfInput;
-  }
-  if (!pagerReading_) {
+  if (inputNext_ == input_.size()) {
     input_.clear();
     inputNext_ = 0;
   }
-  const int got = port_->readKeys(input_, waitMs);
-  if (got > 0 && inputNext_ < input_.size()) {
-    return static_cast<unsigned char>(input_[inputNext_++]);
+  const int key = peekKey(0, waitMs);
+  if (key >= 0) {
+    ++inputNext_;
   }
-  inputEnded_ = got == kEndOfInput;
-  return got;
+  return key;
 }
 
-void Terminal::pagerKeysDone(std::size_t kept) {
-  pagerReading_ = false;
-  inputNext_ -= std::min(kept, inputNext_);
-  if (kept > 0) {
-    inputEnded_ = false;  // what is given back is read before the end
+int Terminal::peekKey(std::size_t ahead, int waitMs) {
+  while (inputNext_ + ahead >= input_.size()) {
+    if (inputEnded_) {
+      return kEndOfInput;
+    }
+    const int got = port_->readKeys(input_, waitMs);
+    if (got <= 0) {
+      inputEnded_ = got == kEndOfInput;
+      return got;
+    }
   }
+  return static_cast<unsigned char>(input_[inputNext_ + ahead]);
 }
 
-bool Terminal::keysWaiting() {
-  return inputNext_ < input_.size() || port_->keysWaiting();
+bool Terminal::keysWaiting(std::size_t ahead) {
+  return inputNext_ + ahead < input_.size() || port_->keysWaiting();
 }
 
 void Terminal::lineEntered(std::string_view keys, int rows) {
@@ -126,19 +125,15 @@ void Terminal::flushShown() {
   }
 }
 
-void Terminal::output(std::string_view bytes) {
-  if (dropped_ || bytes.empty()) {
+void Terminal::writeKeys(std::string_view keys) {
+  if (dropped_ || keys.empty()) {
     return;
   }
-  out_ += bytes;
-  atRowStart_ = bytes.back() == '\n';
+  out_ += keys;
+  atRowStart_ = keys.back() == '\n';
   if (out_.size() >= kFlushAt) {
     flushShown();
   }
-}
-
-void Terminal::writeKeys(std::string_view keys) {
-  output(keys);
 }
 
 void Terminal::clearScreen() {
@@ -204,15 +199,19 @@ void Terminal::dropOutput() {
   out_.clear();
 }
 
-void Terminal::writeOut(std::string_view bytes) {
-  if (dropped_ || bytes.empty()) {
-    return;
-  }
+template <typename Write>
+auto Terminal::writing(Write write) -> decltype(write()) {
   try {
-    port_->write(bytes);
+    return write();
   } catch (...) {
     dropOutput();
     throw;
+  }
+}
+
+void Terminal::writeOut(std::string_view bytes) {
+  if (!dropped_ && !bytes.empty()) {
+    writing([&] { port_->write(bytes); });
   }
 }
 
@@ -221,33 +220,15 @@ void Terminal::readWindowSize() {
   pager_->resize(size.rows, size.columns);
 }
 
-}  // namespace meldrok
-
-namespace meldrok {
-
-// A failed write here drops the rest, as any other.
 bool Terminal::clearWindow() {
-  bool blank = false;
-  if (!dropped_) {
-    try {
-      blank = port_->clear(out_);
-    } catch (...) {
-      dropOutput();
-      throw;
-    }
-  }
+  const bool blank = !dropped_ && writing([&] { return port_->clear(out_); });
   atRowStart_ = true;
   return blank;
 }
 
 void Terminal::pagerPrompt(bool show) {
   if (!dropped_) {
-    try {
-      port_->pagerRow(show);
-    } catch (...) {
-      dropOutput();
-      throw;
-    }
+    writing([&] { port_->pagerRow(show); });
   }
 }
 

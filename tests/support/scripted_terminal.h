@@ -6,7 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "console/terminal/terminal.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_port.h"
 
 namespace meldrok {
 
@@ -16,7 +17,7 @@ class ScriptedPort final : public TerminalPort {
  public:
   ScriptedPort(std::string keys, bool live) : keys_(std::move(keys)), live_(live) {}
 
-  [[nodiscard]] Traits traits() const override { return {live_}; }
+  [[nodiscard]] Traits traits() const override { return {.liveKeyboard = live_}; }
   void write(std::string_view bytes) override { transcript += bytes; }
   // Standard error is no terminal here: a hint is left out.
   void writeError(std::string_view bytes) override { errors += bytes; }
@@ -49,17 +50,21 @@ class ScriptedPort final : public TerminalPort {
 class ScriptedTerminal final : public Terminal {
  public:
   explicit ScriptedTerminal(std::string keys = {}, bool live = false)
-      : Terminal(std::make_unique<ScriptedPort>(std::move(keys), live)) {}
+      : ScriptedTerminal(new ScriptedPort(std::move(keys), live)) {}
 
   // Everything written so far.
   [[nodiscard]] const std::string& transcript() {
     flush();
-    return scripted().transcript;
+    return port_.transcript;
   }
-  [[nodiscard]] const std::string& errors() const { return scripted().errors; }
+  [[nodiscard]] const std::string& errors() const { return port_.errors; }
 
  private:
-  [[nodiscard]] ScriptedPort& scripted() const { return static_cast<ScriptedPort&>(port()); }
+  // The terminal owns the port; the test reads what it took down.
+  explicit ScriptedTerminal(ScriptedPort* port)
+      : Terminal(std::unique_ptr<TerminalPort>(port)), port_(*port) {}
+
+  ScriptedPort& port_;
 };
 
 }  // namespace meldrok

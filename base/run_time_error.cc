@@ -1,4 +1,4 @@
-#include "console/terminal/run_time_error.h"
+#include "base/run_time_error.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/terminal/keys.h"
-#include "console/terminal/pager.h"
-#include "console/terminal/terminal_port.h"
+#include "terminal/keys.h"
+#include "terminal/pager.h"
+#include "terminal/terminal_port.h"
 
 namespace meldrok {
 
@@ -16,12 +17,12 @@ namespace meldrok {
 // platform's port: the output and input buffers, and on a window with a
 // keyboard the pager. The port is the only code that touches terminal
 // settings and signals.
-class Terminal : private PagedScreen {
+class Terminal {
  public:
   explicit Terminal(std::unique_ptr<TerminalPort> port);
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
-  virtual ~Terminal() = default;
+  ~Terminal() = default;
 
   // The keyboard is a live terminal: keys are echoed as they are typed and an
   // Esc waits a moment for the rest of a key sequence. Otherwise a finished
@@ -67,27 +68,31 @@ class Terminal : private PagedScreen {
   // abort), when nothing else can complete or remove it; empty: none.
   void removeIfCrashed(const std::string& path) { port_->removeIfCrashed(path); }
 
- protected:
-  [[nodiscard]] TerminalPort& port() const { return *port_; }
-
  private:
-  // The pager's view of this terminal.
-  void show(std::string_view utf8) override;
-  void flushShown() override;
-  void pagerPrompt(bool show) override;
-  int pagerKey(int waitMs) override {
-    pagerReading_ = true;
-    return takeKey(waitMs);
-  }
-  void pagerKeysDone(std::size_t kept) override;
-  bool keysWaiting() override;
-  bool blankWindow() override { return clearWindow(); }
+  // What the pager does with the terminal whose text it pages.
+  friend class Pager;
+  // Text let through, UTF-8 with its line ends: converted and buffered.
+  void show(std::string_view utf8);
+  // Everything shown so far, out to the screen now.
+  void flushShown();
+  // The pager's prompt at the start of the cursor's row, or taken off again.
+  void pagerPrompt(bool show);
+  // The key byte `ahead` bytes past the next one, left to be read (or
+  // kNoKey, kEndOfInput, kResumed); nothing is flushed.
+  int peekKey(std::size_t ahead, int waitMs);
+  // The next `count` key bytes, taken as read.
+  void dropKeys(std::size_t count) { inputNext_ = std::min(inputNext_ + count, input_.size()); }
+  // Keys typed ahead are waiting, past the next `ahead` bytes.
+  bool keysWaiting(std::size_t ahead = 0);
+  // The window blanked, the cursor at its top left; false where the
+  // terminal cannot and a line end stands in for it.
+  bool clearWindow();
 
-  // Bytes for the screen, appended as they are.
-  void output(std::string_view bytes);
   // Writes bytes at once, past the buffer; a failure drops all later output.
   void writeOut(std::string_view bytes);
-  bool clearWindow();
+  // A call to the port that writes: a failure drops all later output.
+  template <typename Write>
+  auto writing(Write write) -> decltype(write());
   int takeKey(int waitMs);
   // Output failed: nothing more is written (a report still goes out).
   void dropOutput();
@@ -99,7 +104,6 @@ class Terminal : private PagedScreen {
   TerminalPort::Traits traits_;
   std::string input_;  // keys read but not yet taken, from inputNext_ on
   std::size_t inputNext_ = 0;
-  bool pagerReading_ = false;  // the pager may give back what it read: nothing is dropped
   bool inputEnded_ = false;
   std::string out_;
   bool atRowStart_ = true;  // the screen's cursor, as far as the output tells

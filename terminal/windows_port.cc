@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/platform_terminal.h"
-#include "console/terminal/run_time_error.h"
-#include "console/terminal/terminal.h"
-#include "console/terminal/utf8.h"
+#include "base/run_time_error.h"
+#include "base/utf8.h"
+#include "terminal/platform.h"
+#include "terminal/terminal.h"
 
 namespace meldrok {
 namespace {
@@ -82,21 +82,19 @@ bool writeAll(HANDLE handle, bool console, std::string_view bytes) {
 // the UTF-8 bytes as they are. The keyboard's input mode is the editor's for
 // the whole run and restored on every way out; Ctrl+C and Ctrl+Break become
 // a RunTimeError at the next read.
-class WindowsTerminal final : public TerminalPort {
+class WindowsPort final : public TerminalPort {
  public:
-  WindowsTerminal();
-  WindowsTerminal(const WindowsTerminal&) = delete;
-  WindowsTerminal& operator=(const WindowsTerminal&) = delete;
-  ~WindowsTerminal() override;
+  WindowsPort();
+  WindowsPort(const WindowsPort&) = delete;
+  WindowsPort& operator=(const WindowsPort&) = delete;
+  ~WindowsPort() override;
 
   // The console steps back over a wrapped row by itself: Backspace only.
   [[nodiscard]] Traits traits() const override {
-    return {keyboardIsConsole_,
-            true,
-            screenIsConsole_,
-            errorIsConsole_,
-            keyboardIsConsole_ && screenIsConsole_,
-            false};
+    return {.liveKeyboard = keyboardIsConsole_,
+            .screenIsTerminal = screenIsConsole_,
+            .errorIsTerminal = errorIsConsole_,
+            .pages = keyboardIsConsole_ && screenIsConsole_};
   }
   void write(std::string_view bytes) override;
   void writeError(std::string_view bytes) override;
@@ -126,7 +124,7 @@ class WindowsTerminal final : public TerminalPort {
   WindowSize lastSize_;
 };
 
-WindowsTerminal::WindowsTerminal()
+WindowsPort::WindowsPort()
     : input_(GetStdHandle(STD_INPUT_HANDLE)),
       output_(GetStdHandle(STD_OUTPUT_HANDLE)),
       error_(GetStdHandle(STD_ERROR_HANDLE)),
@@ -148,7 +146,7 @@ WindowsTerminal::WindowsTerminal()
   }
 }
 
-WindowsTerminal::~WindowsTerminal() {
+WindowsPort::~WindowsPort() {
   if (keyboardIsConsole_) {
     SetConsoleMode(input_, savedMode_);
   }
@@ -162,7 +160,7 @@ WindowsTerminal::~WindowsTerminal() {
 // A console window of its own (a double click) closes when the program
 // ends: after a run-time error or Ctrl+C it stays until a key is pressed, so
 // the message can be read.
-void WindowsTerminal::ended(int status, std::string_view /*hint*/) {
+void WindowsPort::ended(int status, std::string_view /*hint*/) {
   std::array<DWORD, 2> processes{};
   if (status < kWriteFailed || !keyboardIsConsole_ || !screenIsConsole_ ||
       GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {
@@ -188,19 +186,19 @@ void WindowsTerminal::ended(int status, std::string_view /*hint*/) {
   }
 }
 
-void WindowsTerminal::checkInterrupt() const {
+void WindowsPort::checkInterrupt() const {
   if (gInterrupted != 0) {
     throw RunTimeError::bySignal(kInterruptSignal, kInterrupted);
   }
 }
 
-void WindowsTerminal::write(std::string_view bytes) {
+void WindowsPort::write(std::string_view bytes) {
   if (!writeAll(output_, screenIsConsole_, bytes)) {
     throw RunTimeError(kWriteFailed);
   }
 }
 
-int WindowsTerminal::readKeys(std::string& keys, int waitMs) {
+int WindowsPort::readKeys(std::string& keys, int waitMs) {
   checkInterrupt();
   const std::size_t before = keys.size();
   const bool got = keyboardIsConsole_ ? readConsoleKeys(keys, waitMs) : readStream(keys);
@@ -226,7 +224,7 @@ bool typesSomething(const INPUT_RECORD& record) {
   }
 }
 
-bool WindowsTerminal::keysWaiting() {
+bool WindowsPort::keysWaiting() {
   if (!keyboardIsConsole_) {
     return false;
   }
@@ -240,7 +238,7 @@ bool WindowsTerminal::keysWaiting() {
 
 // Key events into UTF-8 bytes. A console key event is a whole key, never
 // part of an escape sequence, so a wait for the rest of one ends at once.
-bool WindowsTerminal::readConsoleKeys(std::string& keys, int waitMs) {
+bool WindowsPort::readConsoleKeys(std::string& keys, int waitMs) {
   if (waitMs >= 0) {
     return false;
   }
@@ -301,7 +299,7 @@ bool WindowsTerminal::readConsoleKeys(std::string& keys, int waitMs) {
 // A pipe or a file: the bytes as they come. An anonymous pipe cannot be
 // waited on together with the interrupt, so an empty one is looked at again
 // after a few milliseconds.
-bool WindowsTerminal::readStream(std::string& keys) {
+bool WindowsPort::readStream(std::string& keys) {
   if (inputEnded_) {
     return false;
   }
@@ -327,7 +325,7 @@ bool WindowsTerminal::readStream(std::string& keys) {
   return true;
 }
 
-bool WindowsTerminal::clear(std::string& pending) {
+bool WindowsPort::clear(std::string& pending) {
   if (!screenIsConsole_) {
     pending += '\f';
     return false;
@@ -350,7 +348,7 @@ bool WindowsTerminal::clear(std::string& pending) {
   }
   return true;
 }
-TerminalPort::WindowSize WindowsTerminal::windowSize() const {
+TerminalPort::WindowSize WindowsPort::windowSize() const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!screenIsConsole_ || GetConsoleScreenBufferInfo(output_, &info) == 0) {
     return {};
@@ -360,7 +358,7 @@ TerminalPort::WindowSize WindowsTerminal::windowSize() const {
 }
 
 // The console has no signal for it: the size is looked at again.
-bool WindowsTerminal::windowChanged() {
+bool WindowsPort::windowChanged() {
   const WindowSize size = windowSize();
   const bool changed = size.rows != lastSize_.rows || size.columns != lastSize_.columns;
   lastSize_ = size;
@@ -368,7 +366,7 @@ bool WindowsTerminal::windowChanged() {
 }
 
 // In reverse video: the screen's colours swapped while the prompt is written.
-void WindowsTerminal::pagerRow(bool show) {
+void WindowsPort::pagerRow(bool show) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   const bool colours = GetConsoleScreenBufferInfo(output_, &info) != 0;
   if (!show) {
@@ -387,7 +385,7 @@ void WindowsTerminal::pagerRow(bool show) {
   }
 }
 
-void WindowsTerminal::writeError(std::string_view bytes) {
+void WindowsPort::writeError(std::string_view bytes) {
   writeAll(error_, errorIsConsole_, bytes);
 }
 
@@ -413,7 +411,7 @@ std::vector<std::string> platformArguments(int /*argc*/, char** /*argv*/) {
 }
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
-  return std::make_unique<Terminal>(std::make_unique<WindowsTerminal>());
+  return std::make_unique<Terminal>(std::make_unique<WindowsPort>());
 }
 
 }  // namespace meldrok

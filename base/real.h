@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/terminal/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace meldrok {
 

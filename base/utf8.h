@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -63,6 +64,16 @@ constexpr std::size_t validLength(std::string_view text) {
     }
   }
   return bytes;
+}
+
+// The code point of one valid character (its validLength bytes).
+constexpr char32_t decode(std::string_view character) {
+  constexpr std::array<unsigned char, 5> kLeadBits = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t c = static_cast<unsigned char>(character[0]) & kLeadBits.at(character.size());
+  for (const char byte : character.substr(1)) {
+    c = c << 6U | (static_cast<unsigned char>(byte) & 0x3FU);
+  }
+  return c;
 }
 
 // Characters in a text: every byte that does not continue one.

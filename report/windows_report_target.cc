@@ -10,13 +10,31 @@
 #include <string_view>
 #include <system_error>
 
-#include "console/terminal/quoted_name.h"
-#include "console/terminal/report_target.h"
+#include "report/quoted_name.h"
+#include "report/report_target.h"
 
 namespace meldrok {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The system's own words for a Windows error, in UTF-8.
+std::string systemReason(int error) {
+  std::array<wchar_t, 512> text{};
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, static_cast<DWORD>(error), 0, text.data(),
+                                      static_cast<DWORD>(text.size()), nullptr);
+  std::wstring wide(text.data(), length);
+  while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.')) {
+    wide.pop_back();
+  }
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
 
 // A name of the command line (UTF-8) as a path, opened by its wide name.
 fs::path pathOf(const std::string& name) {
@@ -74,45 +92,43 @@ class Handle {
   HANDLE handle_;
 };
 
-bool writeAll(HANDLE handle, std::string_view bytes, int& error) {
+[[noreturn]] void failWithLastError() {
+  failWrite(systemReason(static_cast<int>(GetLastError())));
+}
+
+void writeAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
     if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0 ||
         written == 0) {
-      error = static_cast<int>(GetLastError());
-      return false;
+      failWithLastError();
     }
     bytes.remove_prefix(written);
   }
-  return true;
 }
 
-class StraightTarget final : public ReportTarget {
+// A pipe or a device, written as it comes.
+class DeviceTarget final : public ReportTarget {
  public:
-  StraightTarget(HANDLE handle, const Terminal& terminal) : handle_(handle), terminal_(terminal) {}
-  [[nodiscard]] bool straight() const override { return true; }
-  bool write(std::string_view bytes, int& error) override {
-    return writeAll(handle_.get(), bytes, error);
-  }
-  bool commit(std::string& problem) override {
+  explicit DeviceTarget(HANDLE handle) : handle_(handle) {}
+  [[nodiscard]] bool renamedIntoPlace() const override { return false; }
+  void write(std::string_view bytes, bool /*patient*/) override { writeAll(handle_.get(), bytes); }
+  void commit() override {
     if (!handle_.close()) {
-      problem = systemReason(static_cast<int>(GetLastError()), terminal_);
-      return false;
+      failWithLastError();
     }
-    return true;
   }
   void discard() override { handle_.reset(); }
   [[nodiscard]] std::string temporaryPath() const override { return {}; }
 
  private:
   Handle handle_;
-  const Terminal& terminal_;
 };
 
+// A file of its own beside the target, renamed onto it when complete.
 class ReplacedTarget final : public ReportTarget {
  public:
-  ReplacedTarget(fs::path target, const Terminal& terminal)
-      : target_(std::move(target)), terminal_(terminal) {}
+  explicit ReplacedTarget(fs::path target) : target_(std::move(target)) {}
   ~ReplacedTarget() override { discard(); }
   ReplacedTarget(const ReplacedTarget&) = delete;
   ReplacedTarget& operator=(const ReplacedTarget&) = delete;
@@ -142,27 +158,25 @@ class ReplacedTarget final : public ReportTarget {
     return error;
   }
 
-  [[nodiscard]] bool straight() const override { return false; }
-  bool write(std::string_view bytes, int& error) override {
-    return writeAll(file_.get(), bytes, error);
-  }
-  bool commit(std::string& problem) override {
+  [[nodiscard]] bool renamedIntoPlace() const override { return true; }
+  void write(std::string_view bytes, bool /*patient*/) override { writeAll(file_.get(), bytes); }
+  void commit() override {
     if (!file_.close()) {
-      problem = systemReason(static_cast<int>(GetLastError()), terminal_);
+      const DWORD error = GetLastError();
       discard();
-      return false;
+      failWrite(systemReason(static_cast<int>(error)));
     }
     std::error_code error;
     fs::rename(temporary_, target_, error);
     if (!error) {
       temporary_.clear();
-      return true;
+      return;
     }
     // The report is complete: it stays where it is, and the user is told.
-    problem = "не удается поместить его на место: " + systemReason(error.value(), terminal_) +
-              "; отчет сохранен в " + quotedName(shownPath(temporary_));
+    const std::string kept = shownPath(temporary_);
     temporary_.clear();
-    return false;
+    failWrite("не удается поместить его на место: " + systemReason(error.value()) +
+              "; отчет сохранен в " + quotedName(kept));
   }
   void discard() override {
     file_.reset();
@@ -176,33 +190,18 @@ class ReplacedTarget final : public ReportTarget {
 
  private:
   fs::path target_;
-  const Terminal& terminal_;
   Handle file_;
   fs::path temporary_;
 };
 
 }  // namespace
 
-// The system's own words for a Windows error, in UTF-8.
-std::string systemReason(int error, const Terminal& /*terminal*/) {
-  std::array<wchar_t, 512> text{};
-  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, static_cast<DWORD>(error), 0, text.data(),
-                                      static_cast<DWORD>(text.size()), nullptr);
-  std::wstring wide(text.data(), length);
-  while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.')) {
-    wide.pop_back();
-  }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
-                      nullptr, nullptr);
-  return out;
-}
-
-std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Terminal& terminal,
+std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console& /*console*/,
                                                std::string& problem) {
+  // What Windows would refuse only at the end is refused now.
+  if (problem = windowsRefuses(name); !problem.empty()) {
+    return nullptr;
+  }
   const fs::path file = pathOf(name);
   std::error_code error;
   const fs::file_status status = fs::status(file, error);  // through every link
@@ -217,12 +216,11 @@ std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Terminal
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD failure = GetLastError();
-      problem = failure == ERROR_PIPE_NOT_CONNECTED
-                    ? "этот канал никто не читает"
-                    : systemReason(static_cast<int>(failure), terminal);
+      problem = failure == ERROR_PIPE_NOT_CONNECTED ? "этот канал никто не читает"
+                                                    : systemReason(static_cast<int>(failure));
       return nullptr;
     }
-    return std::make_unique<StraightTarget>(handle, terminal);
+    return std::make_unique<DeviceTarget>(handle);
   }
   fs::path target = file;
   if (!followLinks(target)) {
@@ -233,13 +231,13 @@ std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Terminal
     // What the user could not write is refused now, not after the session.
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      problem = systemReason(ERROR_ACCESS_DENIED, terminal);
+      problem = systemReason(ERROR_ACCESS_DENIED);
       return nullptr;
     }
   }
-  auto replaced = std::make_unique<ReplacedTarget>(target, terminal);
+  auto replaced = std::make_unique<ReplacedTarget>(target);
   if (const int failure = replaced->create(); failure != 0) {
-    problem = "в папке нельзя создать файл: " + systemReason(failure, terminal);
+    problem = "в папке нельзя создать файл: " + systemReason(failure);
     return nullptr;
   }
   return replaced;

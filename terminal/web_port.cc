@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/platform_terminal.h"
-#include "console/terminal/run_time_error.h"
-#include "console/terminal/terminal.h"
+#include "base/run_time_error.h"
+#include "terminal/platform.h"
+#include "terminal/terminal.h"
 
 namespace meldrok {
 namespace {
@@ -48,15 +48,19 @@ EM_JS(void, pageEnded, (int status, const char* hint),
 constexpr int kInterruptSignal = 2;  // reported as SIGINT is on POSIX
 constexpr char kCtrlC = '\x03';
 
-class WebTerminal final : public TerminalPort {
+class WebPort final : public TerminalPort {
  public:
   // The screen view is a terminal of 80x25; the reading view (feed) a
   // pipe in and a file out, each screen after a form feed.
   [[nodiscard]] Traits traits() const override {
     if (feed_) {
-      return {false, true, false, false, false, false};
+      return {};
     }
-    return {true, true, true, true, true, true};
+    return {.liveKeyboard = true,
+            .screenIsTerminal = true,
+            .errorIsTerminal = true,
+            .pages = true,
+            .cursorKeys = true};
   }
   void write(std::string_view bytes) override {
     pageWrite(bytes.data(), static_cast<int>(bytes.size()));
@@ -113,7 +117,7 @@ std::vector<std::string> platformArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<Terminal> openPlatformTerminal() {
-  return std::make_unique<Terminal>(std::make_unique<WebTerminal>());
+  return std::make_unique<Terminal>(std::make_unique<WebPort>());
 }
 
 }  // namespace meldrok

@@ -1,4 +1,4 @@
-#include "console/terminal/screen_rows.h"
+#include "terminal/screen_rows.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 namespace meldrok {
 

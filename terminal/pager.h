@@ -1,42 +1,14 @@
 #pragma once
 
-#include <cstddef>
 #include <deque>
 #include <string>
 #include <string_view>
 
-#include "console/terminal/screen_rows.h"
+#include "terminal/screen_rows.h"
 
 namespace meldrok {
 
-// What the pager asks of the terminal whose text it pages.
-class PagedScreen {
- public:
-  PagedScreen() = default;
-  PagedScreen(const PagedScreen&) = delete;
-  PagedScreen& operator=(const PagedScreen&) = delete;
-
-  // Text let through, UTF-8 with its line ends: converted and buffered.
-  virtual void show(std::string_view utf8) = 0;
-  // Everything shown so far, out to the screen now.
-  virtual void flushShown() = 0;
-  // The pager's prompt at the start of the cursor's row, or taken off again.
-  virtual void pagerPrompt(bool show) = 0;
-  // A key byte, or kNoKey, kEndOfInput, kResumed; nothing is flushed.
-  // Every byte it gives stays at hand until pagerKeysDone.
-  virtual int pagerKey(int waitMs) = 0;
-  // The pager is done reading: the last `kept` bytes it read are the
-  // prompts' again, read next as if never read.
-  virtual void pagerKeysDone(std::size_t kept) = 0;
-  // Keys typed ahead are waiting to be read.
-  virtual bool keysWaiting() = 0;
-  // The window blanked, the cursor at its top left; false where the
-  // terminal cannot and a line end stands in for it.
-  virtual bool blankWindow() = 0;
-
- protected:
-  ~PagedScreen() = default;
-};
+class Terminal;
 
 // Stops like `more` before text would scroll a row nobody has had a chance
 // to read off the top of the window, and waits for a key. A line end is held
@@ -44,13 +16,13 @@ class PagedScreen {
 // that line) or the keyboard is read: then it only opens the row the answer
 // goes in, and stops nothing on a screen that fills the window exactly.
 // Keys typed ahead win: with keys waiting it never stops. At its prompt,
-// Enter or Space goes on and is taken; any other key goes on and is kept for
+// Enter or Space goes on and is taken; any other key goes on and is left for
 // the prompt it was typed for, and so are keys that arrive together (a
-// paste). It also keeps what the window shows, to write it again after the
+// paste). It also remembers what the window shows, to write it again after the
 // program was stopped.
 class Pager {
  public:
-  Pager(PagedScreen& screen, bool utf8Keys) : screen_(screen), utf8Keys_(utf8Keys) {}
+  Pager(Terminal& terminal, bool utf8Keys) : terminal_(terminal), utf8Keys_(utf8Keys) {}
 
   void resize(int rows, int columns) { rows_.resize(rows, columns); }
   [[nodiscard]] int columns() const { return rows_.columns(); }
@@ -86,19 +58,19 @@ class Pager {
   void releaseHeld(std::size_t count, bool textFollows);
   void showLine(const Line& line, bool lineEnd);
   void stop();
-  void keep(const Line& line, bool lineEnd);
+  void remember(const Line& line, bool lineEnd);
   void writeAgain(bool atPrompt);
   [[nodiscard]] std::size_t rowsOf(std::size_t characters) const;
 
-  PagedScreen& screen_;
+  Terminal& terminal_;
   bool utf8Keys_;
   ScreenRows rows_;
   std::deque<Line> held_;  // complete lines not yet shown: the last with text, then empty ones
   Line open_;              // the line being written, not yet shown
   // What the window shows since it was last cleared, its last rows only;
-  // the last line is still open when `keptOpen_`.
-  std::deque<Line> kept_;
-  bool keptOpen_ = false;
+  // the last line is still open when `shownOpen_`.
+  std::deque<Line> shown_;
+  bool shownOpen_ = false;
 };
 
 }  // namespace meldrok

@@ -4,13 +4,12 @@
 // half there.
 #include <emscripten.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "console/terminal/report_target.h"
+#include "report/report_target.h"
 
 namespace meldrok {
 namespace {
@@ -24,14 +23,10 @@ EM_JS(void, pageReport, (const char* name, const char* bytes, int size), {
 class PageTarget final : public ReportTarget {
  public:
   explicit PageTarget(std::string name) : name_(std::move(name)) {}
-  [[nodiscard]] bool straight() const override { return false; }
-  bool write(std::string_view bytes, int& /*error*/) override {
-    bytes_ += bytes;
-    return true;
-  }
-  bool commit(std::string& /*problem*/) override {
+  [[nodiscard]] bool renamedIntoPlace() const override { return true; }
+  void write(std::string_view bytes, bool /*patient*/) override { bytes_ += bytes; }
+  void commit() override {
     pageReport(name_.c_str(), bytes_.data(), static_cast<int>(bytes_.size()));
-    return true;
   }
   void discard() override { bytes_.clear(); }
   [[nodiscard]] std::string temporaryPath() const override { return {}; }
@@ -43,11 +38,7 @@ class PageTarget final : public ReportTarget {
 
 }  // namespace
 
-std::string systemReason(int error, const Terminal& /*terminal*/) {
-  return std::strerror(error);
-}
-
-std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Terminal& /*terminal*/,
+std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console& /*console*/,
                                                std::string& /*problem*/) {
   return std::make_unique<PageTarget>(name);
 }
