@@ -1,8 +1,8 @@
 // A report's file on POSIX. Its name is walked one part at a time through
 // descriptors of the folders it passes; every link on the way is read and
-// judged by the kernel's own rule for shared folders, wherever protected
-// links are off, and nothing is looked up twice, so nobody can swap what a
-// part means between a check and a write.
+// judged by the kernel's own rule for shared folders (wherever the kernel
+// itself is not asked to), and nothing is looked up twice, so nobody can
+// swap what a part means between a check and a write.
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -36,32 +36,28 @@ constexpr std::size_t kWriteChunk = 4096;
 constexpr int kMostLinks = 40;  // the kernel's own limit on one name
 constexpr int kReaderPollMs = 50;
 constexpr int kFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;  // to walk through, not to read
+constexpr int kFile = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 // The kernel's own file systems, whose files take no report.
 constexpr long kProcFs = 0x9fa0;
 constexpr long kSysFs = 0x62656572;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  explicit Descriptor(int opened) : fd(opened) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
-  [[nodiscard]] int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
-    fd_ = fd;
+  Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd, other.fd);
+    return *this;
   }
-
- private:
-  int fd_;
+  ~Descriptor() {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
 };
 
 // The C library's words, in the locale's language where it has them
@@ -86,8 +82,6 @@ long fileSystem(int folder) {
   return fstatfs(folder, &status) == 0 ? static_cast<long>(status.f_type) : 0;
 }
 
-// The same file as descriptor `fd`: the shell's own, appended where it
-// appends.
 bool sameFile(const struct stat& file, int fd) {
   struct stat status {};
   return fstat(fd, &status) == 0 && status.st_dev == file.st_dev && status.st_ino == file.st_ino;
@@ -107,7 +101,11 @@ std::vector<std::string> partsOf(std::string_view path) {
   return parts;
 }
 
-// "" where the link `part` of `folder` may be followed, else why not.
+bool namesFolder(std::string_view path) {
+  return partsOf(path).empty() || path.ends_with('/') || path.ends_with("/.");
+}
+
+// Why the link `part` of `folder` may not be followed; empty where it may.
 std::string linkRefused(int folder, const std::string& part, const Console& console) {
   struct stat link {};
   struct stat at {};
@@ -118,83 +116,10 @@ std::string linkRefused(int folder, const std::string& part, const Console& cons
     return {};
   }
   const passwd* user = getpwuid(link.st_uid);
-  const std::string name = user != nullptr ? user->pw_name : std::to_string(link.st_uid);
-  return "ссылка пользователя " + quotedName(console.keysAsUtf8(name)) +
+  return "ссылка пользователя " +
+         quotedName(
+             console.keysAsUtf8(user != nullptr ? user->pw_name : std::to_string(link.st_uid))) +
          " в общей папке, а по чужим ссылкам в такой папке отчет не пишется";
-}
-
-std::string readLink(int folder, const std::string& part) {
-  std::array<char, PATH_MAX> to{};
-  const ssize_t length = readlinkat(folder, part.c_str(), to.data(), to.size() - 1);
-  return {to.data(), static_cast<std::size_t>(std::max<ssize_t>(length, 0))};
-}
-
-// The folder a name's last part is in, open, and that part.
-struct Place {
-  Descriptor folder;
-  std::string leaf;
-};
-
-// Walks `path` from the folder `start` to its last part's folder: a link on
-// the way is judged, read, and its parts walked in its place, but /proc's
-// own (/proc/self, /dev/fd) name what no path can, and the kernel follows
-// them. False with the reason.
-bool walk(int start, const std::string& path, Place& place, int& links, const Console& console,
-          std::string& problem) {
-  std::vector<std::string> parts = partsOf(path);
-  if (parts.empty() || parts.front() == ".." || path.ends_with('/') || path.ends_with("/.")) {
-    problem = "это папка";
-    return false;
-  }
-  Descriptor at(openat(start, path.starts_with('/') ? "/" : ".", kFolder));
-  int error = errno;
-  while (parts.size() > 1 && at.get() >= 0) {
-    const std::string part = std::move(parts.back());
-    parts.pop_back();
-    Descriptor next(openat(at.get(), part.c_str(), kFolder | O_NOFOLLOW));
-    error = errno;
-    struct stat status {};
-    if (next.get() < 0 && fstatat(at.get(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISLNK(status.st_mode)) {
-      if (++links > kMostLinks) {
-        problem = "ссылки на него образуют цикл";
-        return false;
-      }
-      if (problem = linkRefused(at.get(), part, console); !problem.empty()) {
-        problem = quotedName(console.keysAsUtf8(part)) + " на пути к нему — " + problem;
-        return false;
-      }
-      if (fileSystem(at.get()) == kProcFs) {
-        next.reset(openat(at.get(), part.c_str(), kFolder));
-        error = errno;
-      } else {
-        const std::string to = readLink(at.get(), part);
-        if (to.empty()) {
-          problem = systemReason(errno, console);
-          return false;
-        }
-        if (to.starts_with('/')) {
-          at.reset(open("/", kFolder));
-        }
-        std::vector<std::string> more = partsOf(to);
-        parts.insert(parts.end(), more.begin(), more.end());
-        continue;
-      }
-    }
-    at = std::move(next);
-  }
-  if (at.get() < 0) {
-    problem = systemReason(error, console);
-    return false;
-  }
-  const long most = fpathconf(at.get(), _PC_NAME_MAX);
-  if (const std::size_t limit = most > 0 ? static_cast<std::size_t>(most) : NAME_MAX;
-      parts.back().size() > limit) {
-    problem = "имя длиннее " + std::to_string(limit) + " байт";
-    return false;
-  }
-  place = {std::move(at), std::move(parts.back())};
-  return true;
 }
 
 // Written as it comes through one descriptor, or to a temporary file in the
@@ -203,8 +128,8 @@ class PosixTarget final : public ReportTarget {
  public:
   PosixTarget(Descriptor file, bool mayWait, const Console& console)
       : file_(std::move(file)), mayWait_(mayWait), console_(console) {}
-  PosixTarget(Place place, const Console& console)
-      : folder_(std::move(place.folder)), leaf_(std::move(place.leaf)), console_(console) {}
+  PosixTarget(Descriptor folder, std::string leaf, const Console& console)
+      : folder_(std::move(folder)), leaf_(std::move(leaf)), console_(console) {}
   PosixTarget(const PosixTarget&) = delete;
   PosixTarget& operator=(const PosixTarget&) = delete;
   ~PosixTarget() override { discard(); }
@@ -213,21 +138,21 @@ class PosixTarget final : public ReportTarget {
   // `old`, the file it replaces (and its owner and group where the user may
   // set them); 0 or the error number.
   int create(const struct stat* old);
-  // A file of someone else's, written itself: emptied before its first byte.
+  // Someone else's file, written itself: emptied before its first byte.
   void emptyFirst() { emptyFirst_ = true; }
 
   [[nodiscard]] bool renamedIntoPlace() const override { return !temporary_.empty(); }
   void write(std::string_view bytes, bool patient) override;
   void commit() override;
   void discard() override {
-    file_.reset();
+    file_ = Descriptor();
     if (!temporary_.empty()) {
-      unlinkat(folder_.get(), temporary_.c_str(), 0);
+      unlinkat(folder_.fd, temporary_.c_str(), 0);
       temporary_.clear();
     }
   }
   [[nodiscard]] std::string temporaryPath() const override {
-    return temporary_.empty() ? std::string() : folderNow(folder_.get()) + "/" + temporary_;
+    return temporary_.empty() ? std::string() : folderNow(folder_.fd) + "/" + temporary_;
   }
 
  private:
@@ -249,40 +174,38 @@ int PosixTarget::create(const struct stat* old) {
   for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     std::array<char, 32> name{};
     std::snprintf(name.data(), name.size(), ".meldrok-%06x", (seed + attempt * 7919U) & 0xFFFFFFU);
-    file_.reset(openat(folder_.get(), name.data(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    error = file_.get() >= 0 ? 0 : errno;
-    if (error == 0) {
-      temporary_ = name.data();
-    }
+    file_ = Descriptor(openat(folder_.fd, name.data(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    error = file_.fd >= 0 ? 0 : errno;
+    temporary_ = error == 0 ? name.data() : "";
   }
   if (error != 0) {
     return error;
   }
   if (old != nullptr) {
-    if (fchown(file_.get(), old->st_uid, old->st_gid) != 0 &&
-        fchown(file_.get(), static_cast<uid_t>(-1), old->st_gid) != 0) {
+    if (fchown(file_.fd, old->st_uid, old->st_gid) != 0 &&
+        fchown(file_.fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
       // The user may set neither: the new file stays the user's own.
     }
-    fchmod(file_.get(), old->st_mode & 07777);
+    fchmod(file_.fd, old->st_mode & 07777);
   } else {
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(file_.get(), static_cast<mode_t>(0666 & ~mask));
+    fchmod(file_.fd, static_cast<mode_t>(0666 & ~mask));
   }
   return 0;
 }
 
 void PosixTarget::write(std::string_view bytes, bool patient) {
   if (std::exchange(emptyFirst_, false) &&
-      (ftruncate(file_.get(), 0) != 0 || lseek(file_.get(), 0, SEEK_SET) < 0)) {
+      (ftruncate(file_.fd, 0) != 0 || lseek(file_.fd, 0, SEEK_SET) < 0)) {
     fail(errno);
   }
   while (!bytes.empty()) {
-    if (mayWait_ && !posix::waitFor(file_.get(), POLLOUT, patient ? -1 : 0)) {
+    if (mayWait_ && !posix::waitFor(file_.fd, POLLOUT, patient ? -1 : 0)) {
       failWrite("запись оборвана сигналом");
     }
-    const ssize_t written = ::write(file_.get(), bytes.data(),
+    const ssize_t written = ::write(file_.fd, bytes.data(),
                                     mayWait_ ? std::min(bytes.size(), kWriteChunk) : bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -301,7 +224,7 @@ void PosixTarget::write(std::string_view bytes, bool patient) {
 }
 
 void PosixTarget::commit() {
-  if (close(file_.release()) != 0 && errno != EINTR) {
+  if (close(std::exchange(file_.fd, -1)) != 0 && errno != EINTR) {
     const int error = errno;
     discard();
     fail(error);
@@ -309,12 +232,12 @@ void PosixTarget::commit() {
   // The run's signals are held back here as everywhere outside a wait, so
   // the rename is done or not done, never half.
   if (temporary_.empty() ||
-      renameat(folder_.get(), temporary_.c_str(), folder_.get(), leaf_.c_str()) == 0) {
+      renameat(folder_.fd, temporary_.c_str(), folder_.fd, leaf_.c_str()) == 0) {
     temporary_.clear();
     return;
   }
   std::string reason = "не удается поместить его на место: " + systemReason(errno, console_);
-  const std::string folder = folderNow(folder_.get());
+  const std::string folder = folderNow(folder_.fd);
   if (folder.empty()) {
     discard();
     failWrite(reason + "; папки отчета больше нет");
@@ -325,143 +248,170 @@ void PosixTarget::commit() {
   failWrite(reason);
 }
 
-std::unique_ptr<ReportTarget> replaced(Place& place, const struct stat* old, const Console& console,
-                                       std::string& problem) {
-  auto target = std::make_unique<PosixTarget>(std::move(place), console);
-  if (const int error = target->create(old); error != 0) {
-    problem = "в папке нельзя создать файл: " + systemReason(error, console);
-    return nullptr;
-  }
-  return target;
-}
+// The opening of a name: where the walk stands, and what it has made.
+struct Opening {
+  const Console& console;
+  std::string& problem;
 
-// A descriptor of the shell's, written through as it is; a terminal is
-// opened anew to write without blocking, so that a screen paused by Ctrl+S
-// holds no write a signal cannot end.
-std::unique_ptr<ReportTarget> shellDescriptor(int fd, const Console& console,
-                                              std::string& problem) {
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) {
-    problem = "дескриптор " + std::to_string(fd) + " открыт только для чтения";
+  std::unique_ptr<ReportTarget> refuse(std::string why) const {
+    problem = std::move(why);
     return nullptr;
   }
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  Descriptor copy(flags < 0 ? -1
-                  : isatty(fd) == 1
-                      ? open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
-                      : fcntl(fd, F_DUPFD_CLOEXEC, 3));
-  if (copy.get() < 0) {
-    problem = systemReason(errno, console);
-    return nullptr;
-  }
-  return std::make_unique<PosixTarget>(std::move(copy), true, console);
-}
 
-// The file that the name's last part opened.
-std::unique_ptr<ReportTarget> opened(Place& place, Descriptor file, const Console& console,
-                                     std::string& problem) {
-  struct stat old {};
-  struct stat folder {};
-  fstat(file.get(), &old);
-  fstat(place.folder.get(), &folder);
-  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-    if (sameFile(old, fd)) {
-      return shellDescriptor(fd, console, problem);
+  std::unique_ptr<ReportTarget> replacing(Descriptor folder, std::string leaf,
+                                          const struct stat* old) const {
+    auto target = std::make_unique<PosixTarget>(std::move(folder), std::move(leaf), console);
+    if (const int error = target->create(old); error != 0) {
+      return refuse("в папке нельзя создать файл: " + systemReason(error, console));
     }
+    return target;
   }
-  if (!S_ISREG(old.st_mode)) {
-    // A pipe, a device, a socket: this very descriptor, without blocking.
-    return std::make_unique<PosixTarget>(std::move(file), true, console);
-  }
-  const uid_t user = geteuid();
-  const bool sticky = (folder.st_mode & S_ISVTX) != 0;
-  if (faccessat(place.folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 &&
-      (!sticky || user == 0 || old.st_uid == user || folder.st_uid == user)) {
-    file.reset();
-    return replaced(place, &old, console, problem);
-  }
-  // The file may be written but not replaced: written itself, as `>` would.
-  auto target = std::make_unique<PosixTarget>(std::move(file), false, console);
-  target->emptyFirst();
-  return target;
-}
 
-// A /proc or /sys file: only a descriptor of this process, by what it is.
-std::unique_ptr<ReportTarget> kernelFile(const Place& place, const Console& console,
-                                         std::string& problem) {
-  struct stat file {};
-  if (fstatat(place.folder.get(), place.leaf.c_str(), &file, 0) != 0) {
-    problem = systemReason(errno, console);
-    return nullptr;
-  }
-  const bool number =
-      place.leaf.size() < 10 && std::all_of(place.leaf.begin(), place.leaf.end(),
-                                            [](char c) { return c >= '0' && c <= '9'; });
-  for (const int fd : {number ? std::stoi(place.leaf) : -1, STDOUT_FILENO, STDERR_FILENO}) {
-    if (fd >= 0 && sameFile(file, fd)) {
-      return shellDescriptor(fd, console, problem);
+  // A descriptor of the shell's, written through as it is; a terminal is
+  // opened anew to write without blocking, so that a screen paused by
+  // Ctrl+S holds no write a signal cannot end.
+  std::unique_ptr<ReportTarget> shells(int fd) const {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) {
+      return refuse("дескриптор " + std::to_string(fd) + " открыт только для чтения");
     }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    Descriptor copy(flags < 0 ? -1
+                    : isatty(fd) == 1
+                        ? open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                        : fcntl(fd, F_DUPFD_CLOEXEC, 3));
+    if (copy.fd < 0) {
+      return refuse(systemReason(errno, console));
+    }
+    return std::make_unique<PosixTarget>(std::move(copy), true, console);
   }
-  problem = "это файл ядра (/proc, /sys), а в них отчет не пишется";
-  return nullptr;
-}
+
+  // The file the last part opened: standard output or error by what it
+  // is, whatever its name; a regular file replaced where its folder lets
+  // the user rename onto it, else written in place, as `>` would.
+  std::unique_ptr<ReportTarget> opened(Descriptor folder, std::string leaf, Descriptor file) const {
+    struct stat old {};
+    struct stat at {};
+    fstat(file.fd, &old);
+    fstat(folder.fd, &at);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+      if (sameFile(old, fd)) {
+        return shells(fd);
+      }
+    }
+    if (!S_ISREG(old.st_mode)) {
+      // A pipe, a device, a socket: this very descriptor, without blocking.
+      return std::make_unique<PosixTarget>(std::move(file), true, console);
+    }
+    const uid_t user = geteuid();
+    if (faccessat(folder.fd, ".", W_OK | X_OK, AT_EACCESS) == 0 &&
+        ((at.st_mode & S_ISVTX) == 0 || user == 0 || old.st_uid == user || at.st_uid == user)) {
+      return replacing(std::move(folder), std::move(leaf), &old);
+    }
+    auto target = std::make_unique<PosixTarget>(std::move(file), false, console);
+    target->emptyFirst();
+    return target;
+  }
+
+  // A file of /proc or /sys: only a descriptor of this process, by what it
+  // is (/dev/stdout and /proc/self/fd/N lead here).
+  std::unique_ptr<ReportTarget> kernels(int folder, const std::string& leaf) const {
+    struct stat file {};
+    if (fstatat(folder, leaf.c_str(), &file, 0) != 0) {
+      return refuse(systemReason(errno, console));
+    }
+    const bool number = leaf.size() < 10 && std::all_of(leaf.begin(), leaf.end(), [](char c) {
+                          return c >= '0' && c <= '9';
+                        });
+    for (const int fd : {number ? std::stoi(leaf) : -1, STDOUT_FILENO, STDERR_FILENO}) {
+      if (fd >= 0 && sameFile(file, fd)) {
+        return shells(fd);
+      }
+    }
+    return refuse("это файл ядра (/proc, /sys), а в них отчет не пишется");
+  }
+};
 
 }  // namespace
 
+// Every part is opened without following a link; a link is judged, read, and
+// its parts walked in its place, but the links of /proc (/proc/self, a
+// descriptor's) name what no path can, and the kernel follows them.
 std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console& console,
                                                std::string& problem) {
-  Place place;
-  int links = 0;
-  if (!walk(AT_FDCWD, name, place, links, console, problem)) {
-    return nullptr;
+  const Opening opening{console, problem};
+  if (namesFolder(name)) {
+    return opening.refuse("это папка");
   }
-  for (bool told = false;;) {
-    const long system = fileSystem(place.folder.get());
-    if (system == kProcFs || system == kSysFs) {
-      return kernelFile(place, console, problem);
+  std::vector<std::string> parts = partsOf(name);
+  Descriptor at(open(name.starts_with('/') ? "/" : ".", kFolder));
+  for (int links = 0, told = 0; at.fd >= 0 && !parts.empty();) {
+    const std::string part = parts.back();
+    const bool last = parts.size() == 1;
+    const long system = fileSystem(at.fd);
+    if (last && (system == kProcFs || system == kSysFs)) {
+      return opening.kernels(at.fd, part);
     }
-    const int fd = openat(place.folder.get(), place.leaf.c_str(),
-                          O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) {
-      return opened(place, Descriptor(fd), console, problem);
+    if (const long most = last ? fpathconf(at.fd, _PC_NAME_MAX) : 0;
+        most > 0 && part.size() > static_cast<std::size_t>(most)) {
+      return opening.refuse("имя длиннее " + std::to_string(most) + " байт");
     }
+    Descriptor next(openat(at.fd, part.c_str(), last ? kFile : kFolder | O_NOFOLLOW));
     const int error = errno;
-    struct stat status {};
-    const bool seen =
-        fstatat(place.folder.get(), place.leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-    if (error == ENOENT && !seen) {
-      return replaced(place, nullptr, console, problem);
+    if (next.fd >= 0 && last) {
+      return opening.opened(std::move(at), part, std::move(next));
     }
-    if ((error == ELOOP || error == EMLINK) && seen && S_ISLNK(status.st_mode)) {
-      if (++links > kMostLinks) {
-        problem = "ссылки на него образуют цикл";
-        return nullptr;
-      }
-      if (problem = linkRefused(place.folder.get(), place.leaf, console); !problem.empty()) {
-        problem = "это " + problem;
-        return nullptr;
-      }
-      Place next;
-      if (!walk(place.folder.get(), readLink(place.folder.get(), place.leaf), next, links, console,
-                problem)) {
-        return nullptr;
-      }
-      place = std::move(next);
+    if (next.fd >= 0) {
+      at = std::move(next);
+      parts.pop_back();
       continue;
     }
-    if (error == ENXIO && seen && S_ISFIFO(status.st_mode)) {
+    struct stat status {};
+    const bool seen = fstatat(at.fd, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (seen && S_ISLNK(status.st_mode)) {
+      if (++links > kMostLinks) {
+        return opening.refuse("ссылки на него образуют цикл");
+      }
+      if (std::string why = linkRefused(at.fd, part, console); !why.empty()) {
+        return opening.refuse(last ? "это " + why
+                                   : quotedName(console.keysAsUtf8(part)) + " на пути к нему — " +
+                                         why);
+      }
+      parts.pop_back();
+      if (system == kProcFs) {
+        at = Descriptor(openat(at.fd, part.c_str(), kFolder));
+        continue;
+      }
+      std::array<char, PATH_MAX> to{};
+      const ssize_t length = readlinkat(at.fd, part.c_str(), to.data(), to.size() - 1);
+      const std::string_view target(to.data(),
+                                    static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+      if (length <= 0 || (last && namesFolder(target))) {
+        return opening.refuse(length <= 0 ? systemReason(errno, console) : "это папка");
+      }
+      if (target.starts_with('/')) {
+        at = Descriptor(open("/", kFolder));
+      }
+      const std::vector<std::string> more = partsOf(target);
+      parts.insert(parts.end(), more.begin(), more.end());
+      continue;
+    }
+    if (last && error == ENOENT && !seen) {
+      return opening.replacing(std::move(at), part, nullptr);
+    }
+    if (last && error == ENXIO && seen && S_ISFIFO(status.st_mode)) {
       // A pipe whose reader has not come yet: waited for, as every writer
       // of a fifo waits; a signal ends the wait.
-      if (!std::exchange(told, true) && isatty(STDERR_FILENO) == 1) {
+      if (told++ == 0 && isatty(STDERR_FILENO) == 1) {
         console.writeError("meldrok: ожидание читателя канала " +
                            quotedName(console.keysAsUtf8(name)));
       }
       posix::waitFor(-1, 0, kReaderPollMs);
       continue;
     }
-    problem = error == EISDIR ? "это папка" : systemReason(error, console);
-    return nullptr;
+    return opening.refuse(error == EISDIR ? "это папка" : systemReason(error, console));
   }
+  return opening.refuse(systemReason(errno, console));
 }
 
 }  // namespace meldrok

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/process.h"
@@ -37,13 +39,14 @@ class PtySession : public testing::Test {
   // `screenGone`, as its screen; otherwise its screen is a pipe nobody reads.
   // `shell`: run by dash, which reports its status and, unlike bash, leaves
   // the terminal as the program left it.
-  void start(bool screenGone = false, const char* term = "TERM=xterm", bool shell = false) {
+  void start(bool screenGone = false, const char* term = "TERM=xterm", bool shell = false,
+             const std::vector<std::string>& options = {}) {
     int screen[2] = {-1, -1};
     if (screenGone) {
       ASSERT_EQ(pipe(screen), 0);
     }
     const std::string program = shell ? "/bin/dash" : MELDROK_BINARY;
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments = options;
     if (shell) {
       arguments = {"-c", std::string(MELDROK_BINARY) + "; echo STATUS=$?"};
     }
@@ -203,6 +206,22 @@ TEST_F(PtySession, TerminationSignalEndsTheRunAndRestoresTheTerminal) {
   expectSettingsRestored();
 }
 
+// A report to a fifo waits for its reader before the title; Ctrl+C ends
+// the wait as it ends any other.
+TEST_F(PtySession, CtrlCWhileAFifosReaderIsAwaited) {
+  const std::string fifo = std::string(MELDROK_WORK_DIR) + "/pty-fifo";
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  start(false, "TERM=xterm", false, {"--report", fifo});
+  ASSERT_TRUE(waitFor("ожидание читателя канала"));
+  type("\x03");
+  EXPECT_EQ(exitStatus(), 255);
+  EXPECT_NE(screen_.find("^C\r\n"), std::string::npos) << screen_;
+  EXPECT_EQ(screen_.find("Для начала работы"), std::string::npos);
+  expectSettingsRestored();
+  unlink(fifo.c_str());
+}
+
 TEST_F(PtySession, CtrlBackslashEndsWith131AndRestoresTheTerminal) {
   ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
   type("\x1c");
@@ -304,6 +323,70 @@ TEST_F(PtySession, FaultsRestoreTheTerminalUnderDash) {
     exited_ = false;
     screen_.clear();
   }
+}
+
+// The keys come from a pipe, so the terminal's flow control stays on: Ctrl+S
+// pauses the screen while the program writes. A signal still ends the run at
+// once, whatever the program was writing.
+TEST_F(PtySession, ScreenPausedByCtrlSEndsOnASignal) {
+  const std::pair<int, int> cases[] = {
+      {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}, {SIGINT, 255}};
+  const auto oldPipeAction = signal(SIGPIPE, SIG_IGN);  // the typist outlives the run
+  for (const auto& [signalNumber, status] : cases) {
+    SCOPED_TRACE(signalNumber);
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    pid_ = startProcess(MELDROK_BINARY, {}, {"LC_ALL=C.UTF-8", "TERM=xterm"}, [&] {
+      dup2(keys[0], STDIN_FILENO);
+      dup2(slave_, STDOUT_FILENO);
+      dup2(slave_, STDERR_FILENO);
+      for (const int fd : {keys[0], keys[1], master_, slave_}) {
+        close(fd);
+      }
+    });
+    close(keys[0]);
+    exited_ = false;
+    ASSERT_TRUE(waitFor("Для начала работы нажмите <Enter>"));
+    // Empty answers, each echoed after its prompt: far more than the
+    // terminal holds while paused. Ctrl+S comes while the screen is being
+    // written, as a person presses it.
+    std::thread typist([fd = keys[1]] {
+      const std::string empty(1 << 16, '\n');
+      for (int i = 0; i < 256 && write(fd, empty.data(), empty.size()) > 0; ++i) {
+      }
+    });
+    for (const auto until = std::chrono::steady_clock::now() + milliseconds(300);
+         std::chrono::steady_clock::now() < until;) {
+      pollfd fd{master_, POLLIN, 0};
+      char buffer[4096];
+      if (poll(&fd, 1, 10) > 0 && read(master_, buffer, sizeof buffer) <= 0) {
+        break;
+      }
+    }
+    type("\x13");
+    std::this_thread::sleep_for(milliseconds(700));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(pid_, signalNumber);
+    int raw = 0;
+    while (waitpid(pid_, &raw, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - sent < std::chrono::seconds(3)) {
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    const bool ended = WIFEXITED(raw) || WIFSIGNALED(raw);
+    EXPECT_TRUE(ended) << "still running 3 s after the signal";
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, milliseconds(1000));
+    type("\x11");  // Ctrl+Q, for a program that did not end, and the typist
+    if (!ended) {
+      waitpid(pid_, &raw, 0);
+    }
+    exited_ = true;
+    close(keys[1]);
+    typist.join();
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), status);
+    drain();
+    screen_.clear();
+  }
+  signal(SIGPIPE, oldPipeAction);
 }
 
 TEST_F(PtySession, ScreenClosedEndsTheRunAndRestoresTheTerminal) {

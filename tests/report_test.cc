@@ -284,24 +284,36 @@ TEST_F(ReportFolder, DescriptorsOfTheShellAreWrittenStraight) {
   EXPECT_EQ(both.status, 0);
   EXPECT_EQ(both.out, transcript + transcript);
   EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
-  // Appended as the shell appends, for each of the names of a descriptor;
-  // the log's earlier lines stay.
-  for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/stderr"}) {
+  // Appended as the shell appends, for each of the names of a descriptor
+  // and for the very file it appends to, however named; the log's earlier
+  // lines stay. The same names of a pipe are the pipe.
+  const fs::path log = folder_ / "log.txt";
+  fs::create_symlink("/dev/stdout", folder_ / "mylink");
+  const std::string names[] = {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/stderr",
+                               "//dev//./stdout", "/dev/../dev/stdout", "/proc/thread-self/fd/1",
+                               "stdout", "'" + (folder_ / "mylink").string() + "'",
+                               "'" + log.string() + "'"};
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    const fs::path log = folder_ / "log.txt";
     {
       const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ASSERT_EQ(write(fd, "earlier\n", 8), 8);
       close(fd);
     }
+    const std::string command = "cd /dev && " + std::string(MELDROK_BINARY) + " --report " + name;
     const ProcessResult appended =
         runProcess("/bin/sh", kMethod1, {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10),
-                   {"-c", std::string(MELDROK_BINARY) + " --report " + name + " >> '" +
-                              log.string() + "' 2>> '" + log.string() + "'"});
+                   {"-c", command + " >> '" + log.string() + "' 2>> '" + log.string() + "'"});
     EXPECT_EQ(appended.status, 0);
     const std::string text = readFile(log.string());
     EXPECT_TRUE(text.starts_with("earlier\n" + transcript)) << text.substr(0, 200);
     EXPECT_NE(text.find(transcript, 8 + transcript.size()), std::string::npos);
+    if (name != "/dev/stderr" && name.find("log.txt") == std::string::npos) {
+      const ProcessResult piped = runProcess("/bin/sh", kMethod1, {"LC_ALL=C.UTF-8"},
+                                             std::chrono::seconds(10), {"-c", command + " | cat"});
+      EXPECT_EQ(piped.status, 0) << piped.err;
+      EXPECT_EQ(piped.out, transcript + transcript);
+    }
   }
 }
 
@@ -427,6 +439,7 @@ void writeAs(const fs::path& file, const std::string& text, mode_t mode, uid_t o
 }
 
 constexpr uid_t kNobody = 65534;
+constexpr uid_t kDaemon = 1;
 
 class Traps : public ReportFolder, public testing::WithParamInterface<Trap> {};
 
@@ -449,6 +462,7 @@ TEST_P(Traps, NeverTurnTheReportAgainstItsUser) {
   EXPECT_EQ(result.status, trap.status) << result.err;
   EXPECT_NE(result.err.find(trap.said), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(result.err.find("\u202E"), std::string::npos);
   if (trap.status != 0) {
     EXPECT_EQ(result.out, "");  // refused before the title
   }
@@ -529,12 +543,57 @@ INSTANTIATE_TEST_SUITE_P(
              [](const fs::path& folder) { return (folder / std::string(256, 'n')).string(); }, 2,
              "имя длиннее 255 байт",
              [](const fs::path& folder, const std::string&) { EXPECT_TRUE(fs::is_empty(folder)); }},
+        // A folder's link on the way is judged as the last part's is,
+        // wherever the kernel's own protection is off.
+        Trap{"OtherUsersFolderLinkInASharedFolder", false,
+             [](const fs::path& folder) {
+               layPrivate(folder);
+               linkAs(folder / "private", layShared(folder) / "dirlink", kNobody);
+               return (folder / "shared" / "dirlink" / "keep").string();
+             },
+             2, "'dirlink' на пути к нему — ссылка пользователя 'nobody'",
+             [](const fs::path& folder, const std::string&) { expectKept(folder); }},
+        Trap{"ThirdUsersFolderLinkBetweenTwoUsers", true,
+             [](const fs::path& folder) {
+               fs::create_directory(folder / "own");
+               writeAs(folder / "own" / "keep", "secret\n", 0600, kNobody);
+               EXPECT_EQ(chown((folder / "own").c_str(), kNobody, kNobody), 0);
+               fs::permissions(folder / "own", fs::perms::owner_all);
+               linkAs(folder / "own", layShared(folder) / "dirlink", kDaemon);
+               return (folder / "shared" / "dirlink" / "keep").string();
+             },
+             2, "ссылка пользователя 'daemon'",
+             [](const fs::path& folder, const std::string&) {
+               EXPECT_EQ(readFile((folder / "own" / "keep").string()), "secret\n");
+             }},
+        Trap{"OwnLinkThroughAnotherUsersFolderLink", false,
+             [](const fs::path& folder) {
+               layPrivate(folder);
+               linkAs(folder / "private", layShared(folder) / "dirlink", kNobody);
+               linkAs(folder / "shared" / "dirlink" / "keep", folder / "mine.txt", 0);
+               return (folder / "mine.txt").string();
+             },
+             2, "ссылка пользователя 'nobody'",
+             [](const fs::path& folder, const std::string&) { expectKept(folder); }},
         Trap{"NameThatWouldColourTheTerminal", false,
              [](const fs::path& folder) { return (folder / "x\x1b[31mred.txt").string(); }, 0,
              "x\\033[31mred.txt'",
              [](const fs::path& folder, const std::string& transcript) {
                EXPECT_EQ(readFile((folder / "x\x1b[31mred.txt").string()), transcript);
-             }}),
+             }},
+        // A mark that reorders the line it stands in (U+202E) is shown as
+        // its bytes, never given to the terminal.
+        Trap{"NameThatWouldReorderTheLine", false,
+             [](const fs::path& folder) { return (folder / "r\u202Elmth.txt").string(); }, 0,
+             "r\\342\\200\\256lmth.txt'",
+             [](const fs::path& folder, const std::string& transcript) {
+               EXPECT_EQ(readFile((folder / "r\u202Elmth.txt").string()), transcript);
+             }},
+        // Files of the kernel take no report: refused before the title, as
+        // root too.
+        Trap{"KernelsFile", false, [](const fs::path&) { return std::string("/proc/self/status"); },
+             2, "это файл ядра",
+             [](const fs::path& folder, const std::string&) { EXPECT_TRUE(fs::is_empty(folder)); }}),
     [](const testing::TestParamInfo<Trap>& info) { return std::string(info.param.name); });
 
 // A report pipe whose reader has stopped reading: the wait for room lets
@@ -599,27 +658,70 @@ TEST_F(ReportFolder, AStalledPipeEndsWithASignal) {
   close(reader);
 }
 
+// The report goes to standard output, a pipe whose reader has stopped: a
+// signal ends the run, and the report it cut short is said to be so.
+TEST_F(ReportFolder, AStalledStandardOutputSaysTheSignalCutTheReport) {
+  int screen[2];
+  ASSERT_EQ(pipe2(screen, O_NONBLOCK), 0);
+  const std::string block(4096, 'x');
+  while (write(screen[1], block.data(), block.size()) > 0) {
+  }
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const pid_t pid = startReporting("/dev/stdout", keys[0], screen[1], [&] {
+    fcntl(STDOUT_FILENO, F_SETFL, 0);
+    dup2(errors[1], STDERR_FILENO);
+    for (const int fd : {keys[1], screen[0], screen[1], errors[0], errors[1]}) {
+      close(fd);
+    }
+  });
+  for (const int fd : {keys[0], screen[1], errors[1]}) {
+    close(fd);
+  }
+  ASSERT_EQ(write(keys[1], "\n1\n", 3), 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  const std::string err = readAll(errors[0]);
+  EXPECT_EQ(waitProcess(pid), 128 + SIGTERM);
+  EXPECT_NE(err.find("meldrok: отчет '/dev/stdout' не записан: запись оборвана сигналом"),
+            std::string::npos)
+      << err;
+  close(keys[1]);
+  close(screen[0]);
+}
+
 // Without /dev/null (a bare chroot), a closed standard descriptor is still
-// taken before the report opens: the report never gets the screens.
+// taken before the report opens: the report never gets the screens, and the
+// screen that was closed is a failed write (101), not a reader gone, with
+// the answers from a pipe or from a file.
 TEST_F(ReportFolder, ClosedDescriptorsAreTakenWithoutDevNull) {
   if (geteuid() != 0 || !fs::exists("/usr/bin/unshare")) {
     GTEST_SKIP() << "needs root and unshare, to hide /dev";
   }
   const fs::path file = folder_ / "closed.txt";
-  const ProcessResult result =
-      runProcess("/usr/bin/unshare", kMethod1, {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10),
-                 {"-m", "/bin/sh", "-c",
-                  "mount -t tmpfs none /dev || exit 77; exec " + std::string(MELDROK_BINARY) +
-                      " --report '" + file.string() + "' >&-"});
-  if (result.status == 77) {
-    GTEST_SKIP() << "no mount namespace here";
+  const fs::path answers = folder_ / "answers.txt";
+  {
+    const int fd = open(answers.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_EQ(write(fd, kMethod1.data(), kMethod1.size()), static_cast<ssize_t>(kMethod1.size()));
+    close(fd);
   }
-  // The screen is gone, so the run ends early (its pipe has no reader, or
-  // the write fails); the report holds the screens once, never twice.
-  EXPECT_TRUE(result.status == 128 + SIGPIPE || result.status == 101) << result.status;
-  const std::string report = readFile(file.string());
-  EXPECT_NE(report.find("MELDROK версия 1.0"), std::string::npos);
-  EXPECT_TRUE(run(kMethod1).out.starts_with(report));
+  for (const std::string& input : {std::string(), " < '" + answers.string() + "'"}) {
+    SCOPED_TRACE(input);
+    const ProcessResult result = runProcess(
+        "/usr/bin/unshare", kMethod1, {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10),
+        {"-m", "/bin/sh", "-c",
+         "mount -t tmpfs none /dev || exit 77; exec " + std::string(MELDROK_BINARY) +
+             " --report '" + file.string() + "' >&-" + input});
+    if (result.status == 77) {
+      GTEST_SKIP() << "no mount namespace here";
+    }
+    EXPECT_EQ(result.status, 101);
+    const std::string report = readFile(file.string());
+    EXPECT_NE(report.find("MELDROK версия 1.0"), std::string::npos);
+    EXPECT_TRUE(run(kMethod1).out.starts_with(report));
+  }
 }
 
 // Another user swaps the name between a fifo and a link to a file of the

@@ -393,4 +393,22 @@ def _():
         w.close()
 
 
+@case("a paste that ends the run leaves nothing of itself for the next program")
+def _():
+    w = Window(80, 25, PROGRAM + "; cat -v")
+    try:
+        w.wait_for("Для начала работы нажмите <Enter>")
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples",
+                               "method1.txt")) as answers:
+            w.tmux("set-buffer", answers.read() + "\n" * 20)
+        w.tmux("paste-buffer", "-p", "-t", "w")
+        time.sleep(1.5)  # the run has ended; cat has what was left
+        w.keys("after", "Enter")
+        screen = w.wait_for("after")
+        check("^[[201~" not in screen and "201~" not in screen,
+              "the paste's end mark reached cat:\n" + screen)
+    finally:
+        w.close()
+
+
 sys.exit(1 if failures else 0)
