@@ -23,7 +23,7 @@ RunEnding openReports(const Invocation& invocation, const ReportPlan& plan, Repo
   for (const std::string& name : plan.names) {
     std::string problem;
     bool added = true;
-    const RunEnding waited =
+    RunEnding waited =
         runCaught([&] { added = reports.add(name, title, console, problem); }, &console);
     if (!added) {
       console.writeError(problem);
@@ -56,8 +56,7 @@ RunEnding calculate(const Invocation& invocation, const ReportPlan& plan, Report
     ending = runCaught([&] { console.flush(); }, &console);  // and a signal that came meanwhile
   }
   // No flush after it: a flush would take in pending signals.
-  const RunEnding written =
-      runCaught([&] { reports.finish(loads, catalogue, log, ending); }, &console);
+  RunEnding written = runCaught([&] { reports.finish(loads, catalogue, log, ending); }, &console);
   terminal.removeIfCrashed("");
   if (written.status != 0 && ending.signalNumber == 0) {
     return written;
@@ -74,6 +73,7 @@ RunEnding calculate(const Invocation& invocation, const ReportPlan& plan, Report
 int main(int argc, char* argv[]) {
   const std::vector<std::string> arguments = platformArguments(argc, argv);
   std::vector<const char*> words;
+  words.reserve(arguments.size());
   for (const std::string& argument : arguments) {
     words.push_back(argument.c_str());
   }

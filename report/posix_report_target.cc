@@ -253,13 +253,13 @@ struct Opening {
   const Console& console;
   std::string& problem;
 
-  std::unique_ptr<ReportTarget> refuse(std::string why) const {
+  [[nodiscard]] std::unique_ptr<ReportTarget> refuse(std::string why) const {
     problem = std::move(why);
     return nullptr;
   }
 
-  std::unique_ptr<ReportTarget> replacing(Descriptor folder, std::string leaf,
-                                          const struct stat* old) const {
+  [[nodiscard]] std::unique_ptr<ReportTarget> replacing(Descriptor folder, std::string leaf,
+                                                        const struct stat* old) const {
     auto target = std::make_unique<PosixTarget>(std::move(folder), std::move(leaf), console);
     if (const int error = target->create(old); error != 0) {
       return refuse("в папке нельзя создать файл: " + systemReason(error, console));
@@ -270,7 +270,7 @@ struct Opening {
   // A descriptor of the shell's, written through as it is; a terminal is
   // opened anew to write without blocking, so that a screen paused by
   // Ctrl+S holds no write a signal cannot end.
-  std::unique_ptr<ReportTarget> shells(int fd) const {
+  [[nodiscard]] std::unique_ptr<ReportTarget> shells(int fd) const {
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) {
       return refuse("дескриптор " + std::to_string(fd) + " открыт только для чтения");
@@ -289,7 +289,8 @@ struct Opening {
   // The file the last part opened: standard output or error by what it
   // is, whatever its name; a regular file replaced where its folder lets
   // the user rename onto it, else written in place, as `>` would.
-  std::unique_ptr<ReportTarget> opened(Descriptor folder, std::string leaf, Descriptor file) const {
+  [[nodiscard]] std::unique_ptr<ReportTarget> opened(Descriptor folder, std::string leaf,
+                                                     Descriptor file) const {
     struct stat old {};
     struct stat at {};
     fstat(file.fd, &old);
@@ -315,7 +316,7 @@ struct Opening {
 
   // A file of /proc or /sys: only a descriptor of this process, by what it
   // is (/dev/stdout and /proc/self/fd/N lead here).
-  std::unique_ptr<ReportTarget> kernels(int folder, const std::string& leaf) const {
+  [[nodiscard]] std::unique_ptr<ReportTarget> kernels(int folder, const std::string& leaf) const {
     struct stat file {};
     if (fstatat(folder, leaf.c_str(), &file, 0) != 0) {
       return refuse(systemReason(errno, console));

@@ -82,8 +82,12 @@ void ReportFile::discard() {
 }
 
 std::string windowsRefuses(std::string_view name) {
-  // A drive's colon is its own ("C:"), as is the \\?\ of a long path.
-  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+  // The \\?\ of a long path and a drive's colon ("C:") are their own.
+  if (name.starts_with("\\\\?\\")) {
+    name.remove_prefix(4);
+  }
+  if (name.size() >= 2 && name[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(name[0])) != 0) {
     name.remove_prefix(2);
   }
   for (const char c : name) {

@@ -69,6 +69,7 @@ TEST(WindowsName, RefusesWhatWindowsWould) {
       {"report.html", true},
       {"C:\\Users\\ivan\\отчет.html", true},
       {"..\\out/r.txt", true},
+      {"\\\\?\\C:\\long\\r.txt", true},
       {"a?b.html", false},
       {"report 12:30.html", false},
       {"C:\\x\\y:z.txt", false},

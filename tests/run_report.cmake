@@ -53,3 +53,20 @@ foreach(kind txt html)
     message(FATAL_ERROR "отчет.${kind}: the object, the author or the name lost: ${err}")
   endif()
 endforeach()
+
+# A name Windows forbids (a character of <>:"|?*, a control character, a
+# device's name) is refused before the title, not after the whole dialogue,
+# and the place is named once, with single backslashes.
+string(ASCII 27 esc)
+foreach(forbidden "a?b.html" "x${esc}[31m.txt" "NUL.txt" "C:\\tmp\\rep:ort.txt")
+  execute_process(
+    COMMAND ${EMULATOR} ${PROGRAM} --report ${forbidden}
+    INPUT_FILE ${CASE}.in
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 60)
+  if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR err MATCHES "\\\\\\\\" OR err MATCHES "${esc}")
+    message(FATAL_ERROR "--report ${forbidden}: status ${status}, out '${out}', err ${err}")
+  endif()
+endforeach()
