@@ -3,8 +3,12 @@
 namespace meldrok {
 namespace {
 
+using Value = DialogueProgress::Value;
+
 // Reports a rejected answer and asks whether to repeat it; true for "repeat".
-bool offerRepeat(ScreenFormat<> messages, DesignLoads& loads, Console& console) {
+bool offerRepeat(ScreenFormat<> messages, DesignLoads& loads, CalculationLog& log,
+                 Console& console) {
+  log.recordRejected();
   console.print("\n");
   console.print(messages);
   console.print("Чтобы повторить ввод - введите 1, выход из программы -  введите 0\n");
@@ -22,9 +26,10 @@ Real readAbsoluteReal(ScreenFormat<> prompt, Console& console) {
 }
 
 // Method 3's sections, until all are typed or the user does not repeat.
-void askSections(DesignLoads& loads, Console& console) {
+void askSections(DesignLoads& loads, CalculationLog& log, Console& console) {
   for (int i = 1; i <= loads.sectionCount; ++i) {
     for (;;) {
+      log.recordAsking(Value::sectionM, i);
       console.print("\n\nДля сечения{2}", i);
       loads.sectionM(i) = readAbsoluteReal(" введите изгибающий момент (кНм) M= ", console);
       if (loads.sectionM(i) <= loads.Mmax) {
@@ -32,29 +37,32 @@ void askSections(DesignLoads& loads, Console& console) {
       }
       if (!offerRepeat("Неправильно введено значение изгибающего момента.\n"
                        "Момент не может быть > Mmax.\n",
-                       loads, console)) {
+                       loads, log, console)) {
         return;
       }
     }
     for (;;) {
+      log.recordAsking(Value::sectionQ, i);
       loads.sectionQ(i) = readAbsoluteReal("введите значение поперечной силы (кН) Q= ", console);
       if (loads.sectionQ(i) <= loads.Qmax) {
         break;
       }
       if (!offerRepeat("Неправильно введено значение поперечной силы.\n"
                        "Поперечная сила не может быть > Qmax.\n",
-                       loads, console)) {
+                       loads, log, console)) {
         return;
       }
     }
   }
+  log.recordAsking(Value::none);
 }
 
 }  // namespace
 
-void askDesignLoads(DesignLoads& loads, Console& console) {
+void askDesignLoads(DesignLoads& loads, CalculationLog& log, Console& console) {
   loads.continueFlag = 1;
   for (;;) {
+    log.recordAsking(Value::method);
     console.print(
         "Укажите номер способа, по которому будет подбираться двутавр.\n"
         "\n"
@@ -74,21 +82,26 @@ void askDesignLoads(DesignLoads& loads, Console& console) {
     if (loads.method >= 1 && loads.method <= 3) {
       break;
     }
-    if (!offerRepeat("Неправильно указан способ.\n", loads, console)) {
+    if (!offerRepeat("Неправильно указан способ.\n", loads, log, console)) {
       return;
     }
   }
   console.clearScreen();
 
+  log.recordAsking(Value::Mmax);
   loads.Mmax = readAbsoluteReal("\nВведите максимальный изгибающий момент, в кНм: ", console);
   if (loads.method == 1) {
+    log.recordAsking(Value::none);
     return;
   }
+  log.recordAsking(Value::Qmax);
   loads.Qmax = readAbsoluteReal("\nВведите максимальную поперечную силу, в кН: ", console);
   if (loads.method == 2) {
+    log.recordAsking(Value::none);
     return;
   }
   for (;;) {
+    log.recordAsking(Value::sectionCount);
     console.print(
         "\nВведите число сечений на балке с неблагоприятными\n"
         "сочетаниями Мизг и Q: ");
@@ -97,11 +110,11 @@ void askDesignLoads(DesignLoads& loads, Console& console) {
     if (loads.sectionCount >= 0 && loads.sectionCount <= kMaxSections) {
       break;
     }
-    if (!offerRepeat("Неправильно указано число сечений.\n", loads, console)) {
+    if (!offerRepeat("Неправильно указано число сечений.\n", loads, log, console)) {
       return;
     }
   }
-  askSections(loads, console);
+  askSections(loads, log, console);
 }
 
 }  // namespace meldrok

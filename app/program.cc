@@ -41,7 +41,7 @@ void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState&
   writeTitleScreen(console);
   console.pause();
   console.clearScreen();
-  askDesignLoads(loads, console);
+  askDesignLoads(loads, log, console);
   log.dialogueEnded = true;
   if (loads.continueFlag == 0) {
     return;

@@ -16,6 +16,7 @@ void selectProfileByMoment(const DesignLoads& loads, const ProfileCatalogue& cat
   const Real requiredWy = W * 1000;             // cm³
   const Real largestWy = catalogue.row(catalogue.profileCount).Wy;
   const bool oneBeamEnough = requiredWy < largestWy;
+  log.recordRequiredModulus(requiredWy);
   console.print(
       "\n\n\nТребуемое сопротивление сечения по максимальному моменту\n\n"
       "Wy => ({3.1}*10^3/(160*10^6)={3.2}*10^-3 м3= {4.0} см3\n\n\n",

@@ -97,6 +97,7 @@ void checkUnfavourableSections(const DesignLoads& loads, const ProfileCatalogue&
           reselectProfileForSection(loads, i, catalogue, selection, Sy1);
       stress = junctionStressOf(M, Q, catalogue.row(selection.profileIndex), selection.beamCount);
       log.recordAnnouncement(selection.profileIndex, selection.beamCount);
+      log.recordPassedOver(reselection.passedOver, reselection.failed);
       log.recordSection(i, stress.S3, stress.t3, stress.Sp);
       showReselection(loads, catalogue, selection, reselection, console);
     }

@@ -64,6 +64,7 @@ void checkShearStress(const DesignLoads& loads, const ProfileCatalogue& catalogu
     stress = shearStressAtAxis(loads.Qmax, selection.Sy0, selection.bz, selection.Iy,
                                selection.beamCount);
     log.recordAnnouncement(selection.profileIndex, selection.beamCount);
+    log.recordPassedOver(reselection.passedOver, reselection.failed);
     log.recordShear(stress.t2, stress.Sp);
     showReselection(loads, catalogue, selection, reselection, console);
   }

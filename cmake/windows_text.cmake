@@ -1,14 +1,32 @@
 # FROM as Windows text in TO: CRLF line ends and UTF-8 with a byte-order
 # mark, which every Notepad takes as UTF-8. With UNTIL, the text stops
-# before the first line that starts with it. With FIRST, the section that
-# heading begins (up to the next "## ") comes first, after the title and
-# the paragraph under it.
+# before the first line that starts with it. With SKIP, the section that
+# heading begins (up to the next "## ") is left out. With FIRST, the section
+# that heading begins comes first, after the title and the paragraph under
+# it.
 file(READ ${FROM} text)
 if(UNTIL)
   string(FIND "${text}" "\n${UNTIL}" at)
   if(at GREATER -1)
     math(EXPR at "${at} + 1")
     string(SUBSTRING "${text}" 0 ${at} text)
+  endif()
+endif()
+if(SKIP)
+  string(FIND "${text}" "\n${SKIP}\n" start)
+  if(start GREATER -1)
+    math(EXPR start "${start} + 1")
+    string(SUBSTRING "${text}" 0 ${start} before)
+    string(SUBSTRING "${text}" ${start} -1 rest)
+    string(SUBSTRING "${rest}" 1 -1 afterHeading)
+    string(FIND "${afterHeading}" "\n## " end)
+    if(end EQUAL -1)
+      set(text "${before}")
+    else()
+      math(EXPR end "${end} + 2")
+      string(SUBSTRING "${rest}" ${end} -1 after)
+      set(text "${before}${after}")
+    endif()
   endif()
 endif()
 if(FIRST)

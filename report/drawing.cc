@@ -105,27 +105,93 @@ class Svg {
   HtmlWriter& html_;
 };
 
-// A value written beside the point it belongs to; moved down only as far
-// as the label above it needs.
+// One line of a label.
+struct LabelLine {
+  std::string text;
+  bool over = false;  // above the allowable stress
+};
+
+// The values written beside the point they belong to, a line each, with a
+// leader from the point to the first.
 struct Label {
   double pointX = 0;
   double pointY = 0;
-  std::string text;
-  bool over = false;    // above the allowable stress
-  bool dot = false;     // the point is marked on the diagram
-  bool second = false;  // the second line of the label above it
-  double y = 0;
+  std::vector<LabelLine> lines;
+  bool dot = false;  // the point is marked on the diagram
+  double y = 0;      // the first line's baseline
 };
 
-// Each label on the line of its point where it can, in order down the
-// drawing; gives the lowest line used.
-double placeLabels(std::vector<Label>& labels) {
-  std::stable_sort(labels.begin(), labels.end(),
-                   [](const Label& a, const Label& b) { return a.pointY < b.pointY; });
+struct Point {
+  double x, y;
+};
+
+// Where c lies from the line through a and b: one side, the other, or on it.
+double side(Point a, Point b, Point c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// c, on the line through a and b, lies between them.
+bool between(Point a, Point b, Point c) {
+  return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+         c.y <= std::max(a.y, b.y);
+}
+
+// A label's leader, to 0.1 as the drawing writes it.
+std::pair<Point, Point> leaderOf(const Label& label, double x) {
+  const auto written = [](double value) { return std::round(value * 10) / 10; };
+  return {{written(label.pointX), written(label.pointY)}, {written(x - 3), written(label.y - 4)}};
+}
+
+// Two leaders meet, anywhere but at a point they both start from.
+bool leadersMeet(const Label& a, const Label& b, double x) {
+  const auto [p, q] = leaderOf(a, x);
+  const auto [r, s] = leaderOf(b, x);
+  if (p.x == r.x && p.y == r.y) {
+    return false;
+  }
+  const double d1 = side(r, s, p);
+  const double d2 = side(r, s, q);
+  const double d3 = side(p, q, r);
+  const double d4 = side(p, q, s);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+    return true;
+  }
+  return (d1 == 0 && between(r, s, p)) || (d2 == 0 && between(r, s, q)) ||
+         (d3 == 0 && between(p, q, r)) || (d4 == 0 && between(p, q, s));
+}
+
+// The labels at `x`: their places down the drawing, each on the line of its
+// point where it can and moved down only as far as the one above needs;
+// then the labels are matched to those places so that no two leaders meet.
+// A pair that meets swaps places, which shortens the leaders together, so
+// the swapping ends (every label of a drawing has as many lines). Gives the
+// lowest line used.
+double placeLabels(std::vector<Label>& labels, double x) {
+  // Of points at one height the rightmost first, its leader above the rest.
+  std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
+    return a.pointY != b.pointY ? a.pointY < b.pointY : a.pointX > b.pointX;
+  });
   double next = 0;
   for (Label& label : labels) {
     label.y = std::max(label.pointY + 4, next);
-    next = label.y + kLine;
+    next = label.y + kLine * static_cast<double>(label.lines.size());
+  }
+  // A bound all the same, against a rounding that could make a pair meet
+  // both ways.
+  for (std::size_t pass = 0; pass <= labels.size() * labels.size(); ++pass) {
+    bool swapped = false;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      for (std::size_t j = i + 1; j < labels.size(); ++j) {
+        if (labels[i].lines.size() == labels[j].lines.size() &&
+            leadersMeet(labels[i], labels[j], x)) {
+          std::swap(labels[i].y, labels[j].y);
+          swapped = true;
+        }
+      }
+    }
+    if (!swapped) {
+      break;
+    }
   }
   return next;
 }
@@ -134,13 +200,16 @@ double placeLabels(std::vector<Label>& labels) {
 // marked that are not a diagram's corner.
 void writeLabels(Svg& svg, const std::vector<Label>& labels, double x) {
   for (const Label& label : labels) {
+    const bool over = !label.lines.empty() && label.lines.front().over;
     if (label.dot) {
-      svg.dot(label.pointX, label.pointY, label.over ? kOver : kInk);
+      svg.dot(label.pointX, label.pointY, over ? kOver : kInk);
     }
-    if (!label.second) {
-      svg.line(label.pointX, label.pointY, x - 3, label.y - 4, "none", "0.6");
+    svg.line(label.pointX, label.pointY, x - 3, label.y - 4, "none", "0.6");
+    double y = label.y;
+    for (const LabelLine& line : label.lines) {
+      svg.text(x, y, line.text, "start", line.over ? kOver : kInk);
+      y += kLine;
     }
-    svg.text(x, label.y, label.text, "start", label.over ? kOver : kInk);
   }
 }
 
@@ -225,16 +294,18 @@ void drawNormalStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfi
   const double x = 16 + kSpan;
   std::vector<Label> labels;
   labels.push_back(
-      {x + outer * perMegapascal, kTop, megapascals("Smax", c.Smax), c.Smax > allowableStress});
+      {x + outer * perMegapascal, kTop, {{megapascals("Smax", c.Smax), c.Smax > allowableStress}}});
   for (std::size_t i = 0; i < c.sectionCount; ++i) {
     const SectionStress& s = c.sections.at(i);
     const double dotX = x + s.S3.value() * perMegapascal;
-    labels.push_back({dotX, level.flange,
-                      "сеч. " + std::to_string(s.section) + ": " + megapascals("S3", s.S3),
-                      s.S3 > allowableStress, true});
+    labels.push_back({dotX,
+                      level.flange,
+                      {{"сеч. " + std::to_string(s.section) + ": " + megapascals("S3", s.S3),
+                        s.S3 > allowableStress}},
+                      true});
   }
-  const double lowest = placeLabels(labels);
   const double labelX = x + kSpan + 10;
+  const double lowest = placeLabels(labels, labelX);
   Svg svg(html, "normal-stress", "Нормальные напряжения, МПа", labelX + kLabelRoom,
           std::max(kTop + kHeight + 24, lowest + 8));
   drawAxes(svg, x, "S", x - kSpan - 6, x + kSpan + 6, level.axis);
@@ -279,21 +350,22 @@ void drawShearStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfil
   const double perMegapascal = axisValue > 0 ? kSpan / axisValue : 0;
   const double x = 16;
   std::vector<Label> labels;
-  labels.push_back(
-      {x + axisValue * perMegapascal, level.axis, megapascals("t2", c.t2), c.t2 > allowableStress});
-  labels.push_back({x + axisValue * perMegapascal, level.axis, megapascals("Sp", c.Sp),
-                    c.Sp > allowableStress, false, true});
+  labels.push_back({x + axisValue * perMegapascal,
+                    level.axis,
+                    {{megapascals("t2", c.t2), c.t2 > allowableStress},
+                     {megapascals("Sp", c.Sp), c.Sp > allowableStress}}});
   for (std::size_t i = 0; i < c.sectionCount; ++i) {
     const SectionStress& s = c.sections.at(i);
     const double dotX = x + s.t3.value() * perMegapascal;
-    labels.push_back({dotX, level.flange,
-                      "сеч. " + std::to_string(s.section) + ": " + megapascals("t3", s.t3),
-                      s.t3 > allowableStress, true});
-    labels.push_back(
-        {dotX, level.flange, megapascals("Sp", s.Sp), s.Sp > allowableStress, false, true});
+    labels.push_back({dotX,
+                      level.flange,
+                      {{"сеч. " + std::to_string(s.section) + ": " + megapascals("t3", s.t3),
+                        s.t3 > allowableStress},
+                       {megapascals("Sp", s.Sp), s.Sp > allowableStress}},
+                      true});
   }
-  const double lowest = placeLabels(labels);
   const double labelX = x + kSpan + 10;
+  const double lowest = placeLabels(labels, labelX);
   Svg svg(html, "shear-stress", "Касательные напряжения, МПа", labelX + kLabelRoom,
           std::max(kTop + kHeight + 24, lowest + 8));
   drawAxes(svg, x, "t", x - 6, x + kSpan + 6, level.axis);
@@ -323,12 +395,17 @@ void drawShearStress(HtmlWriter& html, const BeamProfile& p, const CheckedProfil
 }  // namespace
 
 std::string choiceName(const BeamProfile& profile, Real beamCount) {
-  return (beamCount == 1 ? "" : formatReal(beamCount.value(), 0, 0) + " × ") + "двутавр № " +
+  return (beamCount == 1 ? "" : formatReal(beamCount.value(), 0, 0) + " × ") + "двутавр " +
+         candidateName(profile, 1);
+}
+
+std::string candidateName(const BeamProfile& profile, Real beamCount) {
+  return (beamCount == 1 ? "" : formatReal(beamCount.value(), 0, 0) + " × ") + "№ " +
          formatReal(profile.number.value(), 0, 0) + (isVariantA(profile) ? "a" : "");
 }
 
 void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const DesignLoads& loads,
-                 const CheckedProfile& checked, std::size_t figure) {
+                 const CheckedProfile& checked, std::size_t figure, std::string_view status) {
   const BeamProfile& p = catalogue.row(checked.row);
   const std::string id = "profile-" + std::to_string(figure);
   const std::string choice = choiceName(p, checked.beamCount);
@@ -356,7 +433,8 @@ void drawProfile(HtmlWriter& html, const ProfileCatalogue& catalogue, const Desi
   }
   html.close("div");
   html.element("figcaption", "Рис. " + std::to_string(figure) + ". " + choice +
-                                 ": h = " + formatReal(p.h.value(), 0, 1) +
+                                 (status.empty() ? ": " : " — " + std::string(status) + ". ") +
+                                 "h = " + formatReal(p.h.value(), 0, 1) +
                                  " см, b = " + formatReal(p.b.value(), 0, 1) +
                                  " см, bz = " + formatReal(p.bz.value(), 0, 1) +
                                  " мм, t = " + formatReal(p.t.value(), 0, 1) +

@@ -1,7 +1,9 @@
 #include "report/report_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #include "base/run_time_error.h"
@@ -33,6 +35,7 @@ table.checks td.formula { width: 58%; }
 div.formula span { white-space: nowrap; }
 span.line { display: inline-block; min-width: 12rem; border-bottom: 1px solid #1d2733; }
 ul.basis { margin: .2rem 0; padding-left: 1.3rem; }
+ol.path { margin: .2rem 0 .5rem; padding-left: 1.6rem; }
 pre.screen { font-family: "DejaVu Sans Mono", Consolas, "Courier New", monospace; font-size: 13px;
   line-height: 1.25; white-space: pre; overflow-x: auto; background: #f4f6f8;
   border: 1px solid #d0d7de; padding: .4rem .5rem; margin: .4rem 0; }
@@ -272,6 +275,195 @@ void writeFormula(HtmlWriter& html, std::string_view line) {
   html.close("div");
 }
 
+// One value the dialogue asks for, as it stood when the dialogue ended or
+// stopped.
+struct Asked {
+  enum class State { accepted, rejected, notEntered, notAsked } state = State::notAsked;
+  Real value;
+};
+
+// The place of a value in the order the dialogue asks for them: the method,
+// Mmax, Qmax, the number of sections, then M and Q of each section.
+int placeOf(DialogueProgress::Value value, int section) {
+  switch (value) {
+    case DialogueProgress::Value::method:
+      return 0;
+    case DialogueProgress::Value::Mmax:
+      return 1;
+    case DialogueProgress::Value::Qmax:
+      return 2;
+    case DialogueProgress::Value::sectionCount:
+      return 3;
+    case DialogueProgress::Value::sectionM:
+      return 2 + 2 * section;
+    case DialogueProgress::Value::sectionQ:
+      return 3 + 2 * section;
+    case DialogueProgress::Value::none:
+      break;
+  }
+  return std::numeric_limits<int>::max();
+}
+
+// The loads as the dialogue took them: each value before the one it was
+// asking for accepted, that one rejected where the repeat question stood.
+// A dialogue that stopped lists the rest of the method's loads as not
+// entered; one left at a repeat question lists nothing past the row it
+// left, the rest of that row never asked.
+struct AskedLoads {
+  Asked Mmax, Qmax, sectionCount;
+  std::vector<std::pair<Asked, Asked>> sections;  // M and Q of sections 1, 2, ...
+};
+
+AskedLoads askedLoads(const DesignLoads& loads, const CalculationLog& log) {
+  const DialogueProgress& progress = log.dialogue;
+  const int asking = placeOf(progress.asking, progress.section);
+  const Asked::State rest = log.dialogueEnded ? Asked::State::notAsked : Asked::State::notEntered;
+  const auto asked = [&](DialogueProgress::Value value, Real stored, int section = 0) {
+    const int place = placeOf(value, section);
+    if (place < asking) {
+      return Asked{Asked::State::accepted, stored};
+    }
+    if (place == asking && progress.rejected) {
+      return Asked{Asked::State::rejected, stored};
+    }
+    return Asked{place == asking ? Asked::State::notEntered : rest, {}};
+  };
+  AskedLoads taken;
+  taken.Mmax = asked(DialogueProgress::Value::Mmax, loads.Mmax);
+  if (loads.method >= 2) {
+    taken.Qmax = asked(DialogueProgress::Value::Qmax, loads.Qmax);
+  }
+  if (loads.method != 3) {
+    return taken;
+  }
+  taken.sectionCount = asked(DialogueProgress::Value::sectionCount, loads.sectionCount);
+  if (taken.sectionCount.state != Asked::State::accepted) {
+    return taken;
+  }
+  for (int i = 1; i <= loads.sectionCount; ++i) {
+    taken.sections.emplace_back(asked(DialogueProgress::Value::sectionM, loads.sectionM(i), i),
+                                asked(DialogueProgress::Value::sectionQ, loads.sectionQ(i), i));
+    if (log.dialogueEnded && placeOf(DialogueProgress::Value::sectionQ, i) >= asking) {
+      break;
+    }
+  }
+  return taken;
+}
+
+// A value as the loads table and the summary write it, its unit after it.
+std::string askedText(const Asked& value, std::string_view unit = "") {
+  switch (value.state) {
+    case Asked::State::accepted:
+      return loadText(value.value) + std::string(unit);
+    case Asked::State::rejected:
+      return loadText(value.value) + std::string(unit) + " (не принято)";
+    case Asked::State::notEntered:
+      return "не введено";
+    case Asked::State::notAsked:
+      break;
+  }
+  return "—";
+}
+
+// The loads in one line: "Нагрузки: Mmax = 100 кН·м, Qmax = 300 кН; ...".
+std::string loadsLine(const DesignLoads& loads, const AskedLoads& asked) {
+  const auto value = [](std::string_view name, const Asked& a, std::string_view unit) {
+    return std::string(name) +
+           (a.state == Asked::State::accepted || a.state == Asked::State::rejected
+                ? " = " + askedText(a, unit)
+                : " — не введено");
+  };
+  std::string line = "Нагрузки: " + value("Mmax", asked.Mmax, " кН·м");
+  if (loads.method >= 2) {
+    line += ", " + value("Qmax", asked.Qmax, " кН");
+  }
+  if (loads.method == 3) {
+    if (asked.sectionCount.state != Asked::State::accepted) {
+      line += "; число сечений " + askedText(asked.sectionCount);
+    } else if (asked.sections.empty()) {
+      line += "; сечений с неблагоприятными сочетаниями нет";
+    }
+    for (std::size_t i = 0; i < asked.sections.size(); ++i) {
+      line += "; сечение " + std::to_string(i + 1) + ": " +
+              value("M", asked.sections[i].first, " кН·м") + ", " +
+              value("Q", asked.sections[i].second, " кН");
+    }
+  }
+  return line + ".";
+}
+
+// A stress that failed its check, at or above the allowable one, with the
+// decimals it takes not to read as 160: "Sp = 161.5 > 160 МПа".
+std::string overLimit(std::string_view name, double stress) {
+  if (!std::isfinite(stress)) {
+    return std::string(name) + " не вычислено: вне диапазона чисел";
+  }
+  for (int decimals = 1; decimals <= kMaxDecimals; ++decimals) {
+    const std::string text = formatReal(stress, 0, decimals);
+    if (stress > allowableStress && text != formatReal(allowableStress, 0, decimals)) {
+      return std::string(name) + " = " + text + " > 160 МПа";
+    }
+  }
+  return std::string(name) + " = " + formatReal(stress, 0, 1) + " ≥ 160 МПа";
+}
+
+// The check an announced profile failed, so that the next was announced:
+// the last one computed with it.
+std::string failedCheckOf(const CheckedProfile& p) {
+  if (p.sectionCount > 0) {
+    const SectionStress& s = p.sections.at(p.sectionCount - 1);
+    return "сечение " + std::to_string(s.section) + ", точка 3, " + overLimit("Sp", s.Sp.value());
+  }
+  return "сдвиг, точка 2, " + overLimit("Sp", p.Sp.value());
+}
+
+// The earlier check a candidate passed over fails.
+std::string failedCheckOf(const FailedCheck& failed) {
+  switch (failed.kind) {
+    case FailedCheck::Kind::bending:
+      return "изгиб, точка 1, " + overLimit("Smax", failed.Smax.value());
+    case FailedCheck::Kind::shear:
+      return "сдвиг, точка 2, " + overLimit("Sp", failed.Sp.value());
+    case FailedCheck::Kind::section:
+      return "сечение " + std::to_string(failed.section) + ", точка 3, " +
+             overLimit("Sp", failed.Sp.value());
+    case FailedCheck::Kind::none:
+      break;
+  }
+  return {};
+}
+
+// How profile `i` of the log came to be announced.
+std::string howChosen(const CalculationLog& log, std::size_t i) {
+  if (i == 0) {
+    return "первый выбор по изгибу";
+  }
+  const CheckedProfile& before = log.profiles.at(i - 1);
+  return before.sectionCount > 0
+             ? "новый подбор по сечению " +
+                   std::to_string(before.sections.at(before.sectionCount - 1).section)
+             : "новый подбор по сдвигу";
+}
+
+// Each candidate the methods announced and left or passed over, with the
+// check it failed, and the final choice.
+std::vector<std::string> pathToChoice(const CalculationLog& log,
+                                      const ProfileCatalogue& catalogue) {
+  std::vector<std::string> path;
+  for (std::size_t i = 0; i < log.profileCount; ++i) {
+    const CheckedProfile& p = log.profiles.at(i);
+    if (p.passedOverFails.kind != FailedCheck::Kind::none) {
+      path.push_back(candidateName(catalogue.row(p.passedOver.row), p.passedOver.beamCount) + ": " +
+                     failedCheckOf(p.passedOverFails) + " — пропущен при новом подборе.");
+    }
+    const std::string name = candidateName(catalogue.row(p.row), p.beamCount);
+    path.push_back(i + 1 < log.profileCount
+                       ? name + ": " + failedCheckOf(p) + " — " + howChosen(log, i) + ", не принят."
+                       : name + " — " + howChosen(log, i) + ", окончательный выбор.");
+  }
+  return path;
+}
+
 void writeResult(HtmlWriter& html, const PageContent& c, const std::string& interrupted) {
   const CalculationLog& log = *c.log;
   html.element("h2", "Итог");
@@ -294,6 +486,23 @@ void writeResult(HtmlWriter& html, const PageContent& c, const std::string& inte
   html.open("p", {{"class", "choice"}}).text("Окончательный выбор: ");
   html.element("strong", choiceName(c.catalogue->row(last.row), last.beamCount)).text(".");
   html.close("p");
+  const BeamProfile& largest = c.catalogue->row(c.catalogue->profileCount);
+  html.element("p",
+               "Требуемый момент сопротивления: Wy ≥ Mmax·10³/160 = " + number(c.loads->Mmax, 1) +
+                   "·10³/160 = " + number(log.requiredWy, 1) + " см³" +
+                   (log.profiles.at(0).beamCount == 1
+                        ? "."
+                        : "; одного двутавра недостаточно: у " + candidateName(largest, 1) +
+                              " Wy = " + number(largest.Wy, 0) + " см³."));
+  html.element("p", loadsLine(*c.loads, askedLoads(*c.loads, log)));
+  if (log.profileCount > 1) {
+    html.element("p", "Путь к выбору:");
+    html.open("ol", {{"class", "path"}});
+    for (const std::string& step : pathToChoice(log, *c.catalogue)) {
+      html.element("li", step, {{"class", "candidate"}});
+    }
+    html.close("ol");
+  }
   html.open("table", {{"class", "checks"}});
   html.raw(
       "<tr class=\"head\"><th>Проверка</th><th>Формула</th><th>Напряжение, МПа</th>"
@@ -330,112 +539,70 @@ void writeResult(HtmlWriter& html, const PageContent& c, const std::string& inte
   }
 }
 
-void writeBasis(HtmlWriter& html) {
+void writeBasis(HtmlWriter& html, const DesignLoads& loads) {
   html.element("h2", "Расчетные положения");
   html.open("ul", {{"class", "basis"}});
-  for (const char* item : {
-           "Допускаемое напряжение для каждой проверки: 160 МПа.",
-           "В точках 2 и 3 расчетное напряжение по третьей теории прочности: Sp = √(S² + 4t²).",
-           "Сортамент: двутавры стальные горячекатаные по ГОСТ 8239-72, номера 10 - 60, в том "
-           "числе 18a - 30a (18a, 20a, 22a, 24a, 27a, 30a); 17 номеров без «a» совпадают с "
-           "ГОСТ 8239-89 (значения таблицы программы).",
-           "Проверяется прочность в точках 1 - 3 сечения при допускаемом напряжении 160 МПа. Не "
-           "проверяются: общая и местная устойчивость, прогибы, собственный вес балки, схема "
-           "опирания и пролет.",
-           "Единицы: силы - кН, моменты - кН·м, размеры сечения h и b - см, толщины стенки bz и "
-           "полки t - мм (t/10 в формуле S3 - в см), моменты сопротивления и статические "
-           "моменты - см³, моменты инерции - см⁴, напряжения - МПа.",
-           "Точки сечения: 1 - крайнее волокно, 2 - нейтральная ось, 3 - переход полки в "
-           "стенку.",
+  // The points the method checks, and no more.
+  const int method = methodChosen(loads) ? loads.method : 0;
+  const char* const theory[] = {
+      nullptr, nullptr,
+      "В точке 2 расчетное напряжение по третьей теории прочности: Sp = √(S² + 4t²).",
+      "В точках 2 и 3 расчетное напряжение по третьей теории прочности: Sp = √(S² + 4t²)."};
+  const char* const strength[] = {
+      "Способ не выбран: прочность не проверяется. Не проверяются также: ",
+      "Проверяется прочность в точке 1 сечения при допускаемом напряжении 160 МПа. Не "
+      "проверяются: прочность в точках 2 и 3 (касательные напряжения), ",
+      "Проверяется прочность в точках 1 и 2 сечения при допускаемом напряжении 160 МПа. Не "
+      "проверяются: прочность в точке 3 (сечения с неблагоприятными сочетаниями M и Q), ",
+      "Проверяется прочность в точках 1 - 3 сечения при допускаемом напряжении 160 МПа. Не "
+      "проверяются: "};
+  html.element("li", "Допускаемое напряжение для каждой проверки: 160 МПа.");
+  if (theory[method] != nullptr) {
+    html.element("li", theory[method]);
+  }
+  for (const std::string& item : {
+           std::string("Сортамент: двутавры стальные горячекатаные по ГОСТ 8239-72, номера 10 - "
+                       "60, в том числе 18a - 30a (18a, 20a, 22a, 24a, 27a, 30a); 17 номеров без "
+                       "«a» совпадают с ГОСТ 8239-89 (значения таблицы программы)."),
+           std::string(strength[method]) +
+               "общая и местная устойчивость, прогибы, собственный вес балки, схема опирания и "
+               "пролет.",
+           std::string("Единицы: силы - кН, моменты - кН·м, размеры сечения h и b - см, толщины "
+                       "стенки bz и полки t - мм (t/10 в формуле S3 - в см), моменты "
+                       "сопротивления и статические моменты - см³, моменты инерции - см⁴, "
+                       "напряжения - МПа."),
+           std::string("Точки сечения: 1 - крайнее волокно, 2 - нейтральная ось, 3 - переход "
+                       "полки в стенку."),
        }) {
     html.element("li", item);
   }
   html.close("ul");
 }
 
-// One value the dialogue asked for: what it holds, or that it was never
-// asked; a value it rejected is marked and is no load.
-struct Asked {
-  bool asked = false;
-  bool accepted = false;
-  Real value;
-};
-
-Asked accepted(Real value) {
-  return {true, true, value};
-}
-
-Asked rejected(Real value) {
-  return {true, false, value};
-}
-
-// The loads as the dialogue took them. A dialogue left at a repeat question
-// stopped at the first value it rejected: that one is marked, what comes
-// after it was never asked.
-struct AskedLoads {
-  Asked Mmax, Qmax, sectionCount;
-  std::vector<std::pair<Asked, Asked>> sections;  // M and Q of sections 1, 2, ...
-};
-
-AskedLoads askedLoads(const DesignLoads& loads) {
-  AskedLoads asked;
-  const bool left = loads.continueFlag != 1;
-  asked.Mmax = accepted(loads.Mmax);
-  if (loads.method >= 2) {
-    asked.Qmax = accepted(loads.Qmax);
-  }
-  if (loads.method != 3) {
-    return asked;
-  }
-  if (loads.sectionCount < 0 || loads.sectionCount > kMaxSections) {
-    asked.sectionCount = rejected(loads.sectionCount);
-    return asked;
-  }
-  asked.sectionCount = accepted(loads.sectionCount);
-  for (int i = 1; i <= loads.sectionCount; ++i) {
-    const Real M = loads.sectionM(i);
-    const Real Q = loads.sectionQ(i);
-    if (left && M > loads.Mmax) {
-      asked.sections.emplace_back(rejected(M), Asked{});
-      break;
-    }
-    if (left && Q > loads.Qmax) {
-      asked.sections.emplace_back(accepted(M), rejected(Q));
-      break;
-    }
-    asked.sections.emplace_back(accepted(M), accepted(Q));
-  }
-  return asked;
-}
-
 void writeAsked(HtmlWriter& html, const Asked& value) {
-  if (!value.asked) {
-    html.element("td", "—", {{"class", "number"}});
-  } else if (value.accepted) {
-    html.element("td", loadText(value.value), {{"class", "number"}});
-  } else {
-    html.element("td", loadText(value.value) + " (не принято)", {{"class", "number rejected"}});
-  }
+  html.element("td", askedText(value),
+               {{"class", value.state == Asked::State::rejected ? "number rejected" : "number"}});
 }
 
 void writeLoads(HtmlWriter& html, const PageContent& c) {
   const DesignLoads& loads = *c.loads;
+  const bool stopped = !c.log->dialogueEnded;
   html.element("h2", "Нагрузки");
-  if (!c.log->dialogueEnded) {
+  if (stopped) {
     html.element("p", "Нагрузки введены не полностью.");
-    return;
   }
-  if (!methodChosen(loads)) {
-    html.element("p", "Способ подбора: " + std::to_string(loads.method) +
-                          " (не принято). Нагрузки не вводились.");
+  if (c.log->dialogue.asking == DialogueProgress::Value::method) {
+    html.element("p", "Способ подбора: " +
+                          (c.log->dialogue.rejected ? std::to_string(loads.method) + " (не принято)"
+                                                    : std::string("не введен")) +
+                          (stopped ? "." : ". Нагрузки не вводились."));
     return;
   }
   html.element("p", std::string("Способ подбора: ") + methodName(loads.method) + ".");
-  const AskedLoads asked = askedLoads(loads);
-  if (asked.sectionCount.asked) {
-    html.element(
-        "p", "Число сечений с неблагоприятными сочетаниями: " + std::to_string(loads.sectionCount) +
-                 (asked.sectionCount.accepted ? "." : " (не принято)."));
+  const AskedLoads asked = askedLoads(loads, *c.log);
+  if (loads.method == 3) {
+    html.element("p", "Число сечений с неблагоприятными сочетаниями: " +
+                          askedText(asked.sectionCount) + ".");
   }
   const bool shear = loads.method >= 2;
   html.open("table", {{"class", "loads"}});
@@ -456,14 +623,21 @@ void writeLoads(HtmlWriter& html, const PageContent& c) {
   html.close("table");
 }
 
-void writeFigures(HtmlWriter& html, const PageContent& c) {
+// Each figure's caption says whether its profile was left, and why, or is
+// the final choice.
+void writeFigures(HtmlWriter& html, const PageContent& c, const std::string& interrupted) {
   const CalculationLog& log = *c.log;
   if (log.profileCount == 0) {
     return;
   }
   html.element("h2", "Сечения и эпюры напряжений");
   for (std::size_t i = 0; i < log.profileCount; ++i) {
-    drawProfile(html, *c.catalogue, *c.loads, log.profiles.at(i), i + 1);
+    const CheckedProfile& profile = log.profiles.at(i);
+    const bool last = i + 1 == log.profileCount;
+    const std::string status = !last ? "не принят: " + failedCheckOf(profile)
+                               : interrupted.empty() ? "окончательный выбор"
+                                                     : "";
+    drawProfile(html, *c.catalogue, *c.loads, profile, i + 1, status);
   }
 }
 
@@ -537,9 +711,9 @@ std::string calculationPage(const PageContent& c) {
   html.open("body");
   writeTitle(html, c, interrupted);
   writeResult(html, c, interrupted);
-  writeBasis(html);
+  writeBasis(html, *c.loads);
   writeLoads(html, c);
-  writeFigures(html, c);
+  writeFigures(html, c, interrupted);
   writeProtocol(html, c);
   writeSignatures(html, c);
   html.close("body").close("html").raw("\n");

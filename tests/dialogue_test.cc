@@ -15,7 +15,7 @@ struct Dialogue {
   // The dialogue's result, or the run-time error it ended with.
   int run() {
     try {
-      askDesignLoads(loads, console);
+      askDesignLoads(loads, log, console);
     } catch (const RunTimeError& error) {
       return error.code();
     }
@@ -25,6 +25,7 @@ struct Dialogue {
   ScriptedTerminal terminal;
   Console console;
   DesignLoads loads;
+  CalculationLog log;
 };
 
 TEST(DialogueLoads, StoresAbsoluteValues) {
@@ -97,6 +98,42 @@ TEST(DialogueLoads, BlankLinesAreSkippedAndTheRestOfALineDropped) {
   EXPECT_EQ(d.loads.Mmax, 10);
   EXPECT_EQ(d.loads.Qmax, 4);
   EXPECT_EQ(d.loads.sectionCount, 0);
+}
+
+// Where the dialogue stood when it ended or stopped, for the report: the
+// value it asked for, and whether that one had been rejected.
+TEST(DialogueLoads, ProgressIsTheValueAskedFor) {
+  using Value = DialogueProgress::Value;
+  const struct {
+    const char* keys;
+    Value asking;
+    int section;
+    bool rejected;
+  } cases[] = {
+      {"1\n100\n", Value::none, 0, false},
+      {"2\n100\n50\n", Value::none, 0, false},
+      {"3\n1\n1\n0\n", Value::none, 0, false},
+      {"3\n10\n10\n2\n4\n4\n5\n5\n", Value::none, 0, false},
+      {"", Value::method, 0, false},
+      {"5\n", Value::method, 0, true},
+      {"5\n1\n", Value::method, 0, false},
+      {"4\n0\n", Value::method, 0, true},
+      {"2\n", Value::Mmax, 0, false},
+      {"2\n100\n", Value::Qmax, 0, false},
+      {"3\n1\n1\n", Value::sectionCount, 0, false},
+      {"3\n1\n1\n11\n7\n", Value::sectionCount, 0, true},
+      {"3\n100\n300\n2\n80\n", Value::sectionQ, 1, false},
+      {"3\n10\n10\n3\n4\n4\n11\n2\n", Value::sectionM, 2, true},
+      {"3\n10\n10\n2\n4\n12\n1\n", Value::sectionQ, 1, false},
+      {"3\n10\n10\n2\n4\n12\n1\n11\n-5\n", Value::sectionQ, 1, true},
+  };
+  for (const auto& c : cases) {
+    Dialogue d(c.keys);
+    d.run();
+    EXPECT_EQ(d.log.dialogue.asking, c.asking) << c.keys;
+    EXPECT_EQ(d.log.dialogue.section, c.section) << c.keys;
+    EXPECT_EQ(d.log.dialogue.rejected, c.rejected) << c.keys;
+  }
 }
 
 }  // namespace

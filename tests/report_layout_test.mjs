@@ -3,8 +3,8 @@
 // desk's width and prints them to A4. Nothing may be wider than the
 // window, no text smaller than 11 px (SVG text as its drawing is scaled),
 // the result table stacks on a phone; the PDF keeps to its pages, "Итог"
-// on the first, no page but the last less than half full, no heading at
-// the foot of a page; and no request leaves file://.
+// and the loads' line on the first, no page but the last less than half
+// full, no heading at the foot of a page; and no request leaves file://.
 //
 // usage: node report_layout_test.mjs PROGRAM WORKDIR
 //        (exit 77: playwright-core, chromium or poppler-utils missing)
@@ -42,7 +42,7 @@ const sessions = [
   { name: 'method3', keys: `\n3\n200\n300\n3\n60\n100\n200\n300\n10\n5\n${'\n'.repeat(20)}`,
     mostPages: 4 },
   { name: 'method2-reselected', keys: `\n2\n100\n1000\n${'\n'.repeat(10)}` },
-  { name: 'interrupted', keys: '\n2\n1\n1e38\n' },
+  { name: 'interrupted', keys: '\n2\n1\n1e38\n', interrupted: true },
   { name: 'method3-example',
     keys: readFileSync(new URL('../examples/method3.txt', import.meta.url), 'utf8') },
 ];
@@ -113,6 +113,15 @@ for (const session of sessions) {
         check(pages <= session.mostPages, `${session.name}: ${pages} pages`);
       }
       check(pdfText(pdf, 1).includes('Итог'), `${session.name}: "Итог" not on page 1`);
+      // The loads stand beside the result, on the first sheet.
+      const loads = await page.evaluate(() =>
+        [...document.querySelectorAll('p')].map((p) => p.textContent)
+          .find((text) => text.startsWith('Нагрузки: ')));
+      if (!session.interrupted) {
+        const spaced = (text) => text.replace(/\s+/g, ' ');
+        check(loads && spaced(pdfText(pdf, 1)).includes(spaced(loads)),
+          `${session.name}: the loads' line "${loads}" not whole on page 1`);
+      }
       // Every sheet numbered; the signature lines on one sheet.
       const sheets = [];
       for (let number = 1; number <= pages; number += 1) {

@@ -2,9 +2,10 @@
 """The HTML report of `meldrok --report FILE.html` as a document: well-formed
 XML with nothing from elsewhere; its blocks in order (title block, result,
 design basis, loads, figures, protocol, signatures); the title block's
-fields; the result's checks; the drawings to the scale of the catalogue
-and their values those of the screens; the protocol the transcript's
-screens; an early end said as such.
+fields; the result's checks and the path to the choice; the basis of the
+method's own points; the drawings to the scale of the catalogue, their
+values those of the screens, their leader lines apart; the protocol the
+transcript's screens; an early end said as such, with the loads accepted.
 
 usage: report_page_test.py PROGRAM WORKDIR"""
 import os
@@ -184,6 +185,30 @@ def check_scale(name, svg, axis_value_name):
                 dot = None
 
 
+def crosses(a, b):
+    """Two segments share a point, other than a start they share."""
+    (p, q), (r, s) = a, b
+    if p == r:
+        return False
+    side = lambda o, u, v: (u[0] - o[0]) * (v[1] - o[1]) - (u[1] - o[1]) * (v[0] - o[0])
+    d1, d2, d3, d4 = side(r, s, p), side(r, s, q), side(p, q, r), side(p, q, s)
+    if d1 * d2 < 0 and d3 * d4 < 0:
+        return True
+    on = lambda o, u, v: (min(o[0], u[0]) <= v[0] <= max(o[0], u[0])
+                          and min(o[1], u[1]) <= v[1] <= max(o[1], u[1]))
+    return any(d == 0 and on(*ends) for d, ends in
+               ((d1, (r, s, p)), (d2, (r, s, q)), (d3, (p, q, r)), (d4, (p, q, s))))
+
+
+def check_leaders(name, svg):
+    """No two labels' leader lines meet."""
+    leaders = [((float(l.get("x1")), float(l.get("y1"))), (float(l.get("x2")), float(l.get("y2"))))
+               for l in svg.iter(S + "line") if l.get("stroke-width") == "0.6"]
+    crossing = [(a, b) for i, a in enumerate(leaders) for b in leaders[i + 1:] if crosses(a, b)]
+    check(not crossing, "%s: %d pairs of leader lines cross in %s, the first %r"
+          % (name, len(crossing), svg.get("class"), crossing[:1]))
+
+
 def check_drawings(name, body, transcript):
     # A run that ended early may have values past the range: no diagram.
     shear_given = "Введите максимальную поперечную силу" in transcript and "ВСЕ!!!" in transcript
@@ -235,6 +260,7 @@ def check_drawings(name, body, transcript):
                 check_scale(name, svg, "Smax")
             elif svg.get("class") == "shear-stress":
                 check_scale(name, svg, "t2")
+            check_leaders(name, svg)
         for svg in figure.iter(S + "svg"):
             for t in svg.iter(S + "text"):
                 value = re.search(r"= (-?[\d.]+) МПа", text_of(t))
@@ -243,6 +269,15 @@ def check_drawings(name, body, transcript):
                     check(red == (float(value.group(1)) > 160),
                           name + ": %r red %s" % (text_of(t), red))
     return figures
+
+
+def block(body, heading):
+    """The elements under a heading, up to the next one."""
+    children = list(body)
+    start = [i for i, e in enumerate(children) if e.tag == X + "h2" and text_of(e) == heading][0]
+    end = next((i for i in range(start + 1, len(children)) if children[i].tag == X + "h2"),
+               len(children))
+    return children[start + 1:end]
 
 
 def result_rows(body):
@@ -312,10 +347,32 @@ for case in ("method3-ten-sections", "method3-row14-section", "method3-two-beams
              "method3-section-after-shear-reselection"):
     document(case, open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e",
                                       case + ".in")).read())
-body, _, _ = document("keeps-bending", "\n2\n2016.3\n2495.5\n" + "\n" * 10)
+body, _, figures = document("keeps-bending", "\n2\n2016.3\n2495.5\n" + "\n" * 10)
 rows = result_rows(body)
 check([r[0] for r in rows] == ["passes", "passes"] and rows[0][1][2] == "141.5",
       "keeps-bending: the result rows %r" % (rows,))
+# Beside the choice: the section modulus required, the loads, and every
+# candidate taken or passed over on the way, with the check it failed.
+# By hand: 5 × № 60 gives t2 = 2495.5·1491/(5·12·76806)·10² = 80.74, Sp =
+# 161.48; 6 × № 55 gives Smax = 2016.3·10³/(6·2035) = 165.14.
+summary = [text_of(p) for p in block(body, "Итог") if p.tag == X + "p"]
+check("Требуемый момент сопротивления: Wy ≥ Mmax·10³/160 = 2016.3·10³/160 = 12601.9 см³; "
+      "одного двутавра недостаточно: у № 60 Wy = 2560 см³." in summary,
+      "keeps-bending: the required modulus in %r" % summary)
+check("Нагрузки: Mmax = 2016.3 кН·м, Qmax = 2495.5 кН." in summary,
+      "keeps-bending: the loads in %r" % summary)
+path = [text_of(li) for li in body.iter(X + "li") if li.get("class") == "candidate"]
+check(path == ["5 × № 60: сдвиг, точка 2, Sp = 161.5 > 160 МПа — первый выбор по изгибу, не "
+               "принят.",
+               "6 × № 55: изгиб, точка 1, Smax = 165.1 > 160 МПа — пропущен при новом подборе.",
+               "7 × № 55 — новый подбор по сдвигу, окончательный выбор."],
+      "keeps-bending: the path to the choice %r" % path)
+# A figure of a candidate not taken says so; the last one is the choice.
+captions = [text_of(f.find(X + "figcaption")) for f in figures]
+check(captions[0].startswith("Рис. 1. 5 × двутавр № 60 — не принят: сдвиг, точка 2, Sp = 161.5 "
+                             "> 160 МПа. h = 60.0 см,"), "keeps-bending: %r" % captions[0])
+check(captions[1].startswith("Рис. 2. 7 × двутавр № 55 — окончательный выбор. h = 55.0 см,"),
+      "keeps-bending: %r" % captions[1])
 
 # No shear force: a zero line, no shape.
 body, _, figures = document("qmax-0", "\n2\n100\n0\n\n\n\n\n\n")
@@ -348,7 +405,7 @@ check(any("4 (не принято)" in text_of(p) for p in body.iter(X + "p")),
 
 def loads_rows(body):
     table = body.find(".//" + X + "table[@class='loads']")
-    return [[text_of(cell) for cell in tr] for tr in table.iter(X + "tr")]
+    return [] if table is None else [[text_of(cell) for cell in tr] for tr in table.iter(X + "tr")]
 
 
 for name, keys, rows in (
@@ -369,6 +426,21 @@ for name, keys, rows in (
 basis = text_of(body.find(".//" + X + "ul[@class='basis']"))
 check("ГОСТ 8239-72" in basis and "Не проверяются" in basis and "прогибы" in basis,
       "basis: %r" % basis)
+# It names the points the method checked, and no other.
+for name, keys, checked, theory in (
+        ("method1", "\n1\n100\n\n\n\n", "в точке 1 сечения", None),
+        ("method2", "\n2\n100\n1000\n\n\n\n\n\n\n\n", "в точках 1 и 2 сечения", "В точке 2 "),
+        ("method3", "\n3\n20\n10\n1\n20\n10\n" + "\n" * 10, "в точках 1 - 3 сечения",
+         "В точках 2 и 3 ")):
+    body, _, _ = document(name, keys)
+    items = [text_of(li) for li in body.find(".//" + X + "ul[@class='basis']")]
+    strength = [item for item in items if item.startswith("Проверяется прочность")]
+    check(len(strength) == 1 and strength[0].startswith("Проверяется прочность " + checked),
+          name + ": the points checked %r" % strength)
+    check([item for item in items if "третьей теории" in item and item.startswith("В точк")] ==
+          ([] if theory is None else
+           [theory + "расчетное напряжение по третьей теории прочности: Sp = √(S² + 4t²)."]),
+          name + ": the strength theory %r" % items)
 
 # Any text becomes well-formed XML: control characters, invalid UTF-8, U+FFFE.
 body, _, _ = document(b"bytes", "\n1\n100\ufffe\x01\n\n\n\n", b"--object=a\x01b",
@@ -394,6 +466,33 @@ body, _, _ = document("units", "\n3\n20\n10\n1\n20\n10\n" + "\n" * 10)
 s3 = [r[1][1] for r in result_rows(body) if r[1][0] == "Сечение 1, точка 3"]
 check(s3 and s3[0].startswith("S3 = M·(h/2 − t/10)/Iy·10³ = 20.0·(18/2 − 8.1/10)/1290·10³"),
       "units: %r" % s3)
+
+# An interrupted dialogue: every load it accepted, the one it rejected
+# marked, the rest of the method's loads not entered.
+for name, keys, count, rows in (
+        ("stopped-at-q1", "\n3\n100\n300\n2\n80\n", "2",
+         [["Максимальная", "100", "300"], ["Сечение 1", "80", "не введено"],
+          ["Сечение 2", "не введено", "не введено"]]),
+        ("stopped-at-repeat", "\n3\n100\n300\n2\n150\n", "2",
+         [["Максимальная", "100", "300"], ["Сечение 1", "150 (не принято)", "не введено"],
+          ["Сечение 2", "не введено", "не введено"]]),
+        ("stopped-at-count", "\n3\n100\n300\n12\n", "12 (не принято)",
+         [["Максимальная", "100", "300"]]),
+        ("stopped-at-count-prompt", "\n3\n100\n300\n", "не введено",
+         [["Максимальная", "100", "300"]]),
+        ("stopped-at-qmax", "\n2\n50\n", None, [["Максимальная", "50", "не введено"]]),
+        ("stopped-at-mmax", "\n1\n", None, [["Максимальная", "не введено"]])):
+    body, _, _ = document(name, keys)
+    said = [text_of(p) for p in block(body, "Нагрузки") if p.tag == X + "p"]
+    check(said[0] == "Нагрузки введены не полностью.", name + ": %r" % said)
+    check(("Число сечений с неблагоприятными сочетаниями: %s." % count in said) == (count is not None),
+          name + ": the number of sections in %r" % said)
+    check(loads_rows(body)[1:] == rows, name + ": loads %r" % loads_rows(body))
+for name, keys, method in (("stopped-at-menu", "\n", "Способ подбора: не введен."),
+                           ("stopped-after-method-5", "\n5\n", "Способ подбора: 5 (не принято).")):
+    body, _, _ = document(name, keys)
+    said = [text_of(p) for p in block(body, "Нагрузки") if p.tag == X + "p"]
+    check(said == ["Нагрузки введены не полностью.", method], name + ": %r" % said)
 
 print("report pages: %d failures" % check.failures)
 sys.exit(1 if check.failures else 0)

@@ -289,9 +289,15 @@ TEST_F(ReportFolder, DescriptorsOfTheShellAreWrittenStraight) {
   // lines stay. The same names of a pipe are the pipe.
   const fs::path log = folder_ / "log.txt";
   fs::create_symlink("/dev/stdout", folder_ / "mylink");
-  const std::string names[] = {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/stderr",
-                               "//dev//./stdout", "/dev/../dev/stdout", "/proc/thread-self/fd/1",
-                               "stdout", "'" + (folder_ / "mylink").string() + "'",
+  const std::string names[] = {"/dev/stdout",
+                               "/dev/fd/1",
+                               "/proc/self/fd/1",
+                               "/dev/stderr",
+                               "//dev//./stdout",
+                               "/dev/../dev/stdout",
+                               "/proc/thread-self/fd/1",
+                               "stdout",
+                               "'" + (folder_ / "mylink").string() + "'",
                                "'" + log.string() + "'"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -591,9 +597,10 @@ INSTANTIATE_TEST_SUITE_P(
              }},
         // Files of the kernel take no report: refused before the title, as
         // root too.
-        Trap{"KernelsFile", false, [](const fs::path&) { return std::string("/proc/self/status"); },
-             2, "это файл ядра",
-             [](const fs::path& folder, const std::string&) { EXPECT_TRUE(fs::is_empty(folder)); }}),
+        Trap{
+            "KernelsFile", false, [](const fs::path&) { return std::string("/proc/self/status"); },
+            2, "это файл ядра",
+            [](const fs::path& folder, const std::string&) { EXPECT_TRUE(fs::is_empty(folder)); }}),
     [](const testing::TestParamInfo<Trap>& info) { return std::string(info.param.name); });
 
 // A report pipe whose reader has stopped reading: the wait for room lets
@@ -709,11 +716,11 @@ TEST_F(ReportFolder, ClosedDescriptorsAreTakenWithoutDevNull) {
   }
   for (const std::string& input : {std::string(), " < '" + answers.string() + "'"}) {
     SCOPED_TRACE(input);
-    const ProcessResult result = runProcess(
-        "/usr/bin/unshare", kMethod1, {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10),
-        {"-m", "/bin/sh", "-c",
-         "mount -t tmpfs none /dev || exit 77; exec " + std::string(MELDROK_BINARY) +
-             " --report '" + file.string() + "' >&-" + input});
+    const ProcessResult result =
+        runProcess("/usr/bin/unshare", kMethod1, {"LC_ALL=C.UTF-8"}, std::chrono::seconds(10),
+                   {"-m", "/bin/sh", "-c",
+                    "mount -t tmpfs none /dev || exit 77; exec " + std::string(MELDROK_BINARY) +
+                        " --report '" + file.string() + "' >&-" + input});
     if (result.status == 77) {
       GTEST_SKIP() << "no mount namespace here";
     }

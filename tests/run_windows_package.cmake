@@ -21,16 +21,18 @@ foreach(file README.txt LICENSE.txt)
     message(FATAL_ERROR "${file} is not UTF-8 with a byte-order mark and CRLF line ends")
   endif()
 endforeach()
-# The Russian README for users, Windows first.
+# The Russian README for users, Windows first, without the Debian build.
 file(READ ${unpacked}/README.txt readme)
 string(FIND "${readme}" "For developers" developers)
 string(FIND "${readme}" "80x25" window)
 string(FIND "${readme}" "## Windows" windows)
 string(FIND "${readme}" "## Первый расчет" first)
 string(FIND "${readme}" "## Как получить" getting)
+string(FIND "${readme}" "apt-get" debian)
 if(NOT developers EQUAL -1 OR window EQUAL -1 OR windows EQUAL -1 OR NOT windows LESS first
-   OR NOT windows LESS getting)
-  message(FATAL_ERROR "README.txt is not the Russian README for users, Windows first")
+   OR NOT getting EQUAL -1 OR NOT debian EQUAL -1)
+  message(FATAL_ERROR "README.txt is not the Russian README for users, Windows first, without "
+                      "the Debian build")
 endif()
 execute_process(
   COMMAND ${EMULATOR} ${unpacked}/meldrok.exe
