@@ -70,7 +70,7 @@ windows-package: windows
 	@cmake --build build-windows --target windows_package
 
 windows-test: windows-package
-	@tests/wine_ctest.sh build-windows
+	@tests/support/wine_ctest.sh build-windows
 
 # The pinned packages of the page, installed where they are missing.
 web:
@@ -84,8 +84,8 @@ web-package: web
 web-test: web
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target meldrok
-	@node tests/web_test.mjs build-web/site $(abspath $(BUILD))/meldrok build-web/web-test
-	@node tests/web_page_test.mjs build-web/site $(abspath $(BUILD))/meldrok build-web/web-test
+	@node tests/system/web_test.mjs build-web/site $(abspath $(BUILD))/meldrok build-web/web-test
+	@node tests/system/web_page_test.mjs build-web/site $(abspath $(BUILD))/meldrok build-web/web-test
 
 clean:
 	rm -rf $(BUILD) build build-windows build-sanitize build-fuzz build-bench build-web

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/process.h"
+#include "tests/support/process.h"
 
 namespace meldrok::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/process.h"
+#include "tests/support/process.h"
 
 namespace meldrok::test {
 namespace {

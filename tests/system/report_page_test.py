@@ -15,6 +15,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
 from report_check import Checks, make_report, run
 
 PROGRAM, WORK = os.path.abspath(sys.argv[1]), sys.argv[2]
@@ -345,7 +347,7 @@ document("method3", "\n3\n200\n300\n3\n60\n100\n200\n300\n10\n5\n" + "\n" * 20)
 for case in ("method3-ten-sections", "method3-row14-section", "method3-two-beams-of-60",
              "method3-exactly-160-then-last-fails", "method2-row2-qmax-100",
              "method3-section-after-shear-reselection"):
-    document(case, open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e",
+    document(case, open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e",
                                       case + ".in")).read())
 body, _, figures = document("keeps-bending", "\n2\n2016.3\n2495.5\n" + "\n" * 10)
 rows = result_rows(body)

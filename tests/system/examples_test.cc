@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/process.h"
+#include "tests/support/process.h"
 
 namespace meldrok::test {
 namespace {

@@ -13,7 +13,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { Checks, launchBrowser } from './browser_check.mjs';
+import { Checks, launchBrowser } from '../support/browser_check.mjs';
 
 const [program, work] = process.argv.slice(2).map((p) => path.resolve(p));
 const browser = await launchBrowser(['pdftotext', 'pdfinfo']);
@@ -44,7 +44,7 @@ const sessions = [
   { name: 'method2-reselected', keys: `\n2\n100\n1000\n${'\n'.repeat(10)}` },
   { name: 'interrupted', keys: '\n2\n1\n1e38\n', interrupted: true },
   { name: 'method3-example',
-    keys: readFileSync(new URL('../examples/method3.txt', import.meta.url), 'utf8') },
+    keys: readFileSync(new URL('../../examples/method3.txt', import.meta.url), 'utf8') },
 ];
 
 

@@ -398,7 +398,7 @@ def _():
     w = Window(80, 25, PROGRAM + "; cat -v")
     try:
         w.wait_for("Для начала работы нажмите <Enter>")
-        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples",
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
                                "method1.txt")) as answers:
             w.tmux("set-buffer", answers.read() + "\n" * 20)
         w.tmux("paste-buffer", "-p", "-t", "w")

@@ -3,7 +3,7 @@
 # and no test, and `make web` installs the page's pinned packages itself and
 # builds the page. Run by .ci/run (it needs git, emscripten and npm).
 set -euo pipefail
-source=$(cd "$(dirname "$0")/.." && pwd)
+source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q "$source" "$work/clone"

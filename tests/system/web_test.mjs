@@ -14,7 +14,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { Checks, launchBrowser } from './browser_check.mjs';
+import { Checks, launchBrowser } from '../support/browser_check.mjs';
 
 const [site, program, work] = process.argv.slice(2).map((p) => path.resolve(p));
 const browser = await launchBrowser(['tmux']);

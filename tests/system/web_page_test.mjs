@@ -14,13 +14,13 @@ import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { Checks, launchBrowser } from './browser_check.mjs';
+import { Checks, launchBrowser } from '../support/browser_check.mjs';
 
 const [site, program, work] = process.argv.slice(2).map((p) => path.resolve(p));
 const browser = await launchBrowser();
 mkdirSync(work, { recursive: true });
 const here = path.dirname(fileURLToPath(import.meta.url));
-const axePath = path.join(here, '..', 'web', 'node_modules', 'axe-core', 'axe.min.js');
+const axePath = path.join(here, '..', '..', 'web', 'node_modules', 'axe-core', 'axe.min.js');
 
 const checks = new Checks();
 const check = (condition, message) => checks.check(condition, message);

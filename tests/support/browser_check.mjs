@@ -19,7 +19,7 @@ export function which(tool) {
 // Chromium, launched headless; exits 77 first when it, playwright-core or
 // one of `tools` is not installed.
 export async function launchBrowser(tools = []) {
-  const playwright = path.join(here, '..', 'web', 'node_modules', 'playwright-core', 'index.mjs');
+  const playwright = path.join(here, '..', '..', 'web', 'node_modules', 'playwright-core', 'index.mjs');
   const browserPath = process.env.CHROMIUM || which('chromium') || which('chromium-browser');
   const missing = [[existsSync(playwright), 'playwright-core (npm ci in web/)'],
     [browserPath, 'chromium'], ...tools.map((tool) => [which(tool), tool])]

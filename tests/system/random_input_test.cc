@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tests/process.h"
+#include "tests/support/process.h"
 
 namespace meldrok::test {
 namespace {

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/process.h"
+#include "tests/support/process.h"
 
 namespace meldrok::test {
 namespace {
