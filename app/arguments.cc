@@ -33,6 +33,10 @@ Invocation readArguments(std::span<const char* const> arguments) {
   Invocation invocation;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view text(arguments[i]);
+    if (text == "--again") {
+      invocation.again = true;
+      continue;
+    }
     if (text == "--help" || text == "-h" || text == "--version") {
       if (invocation.request == Request::dialogue) {
         invocation.request = text == "--version" ? Request::version : Request::help;

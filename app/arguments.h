@@ -17,6 +17,7 @@ struct Invocation {
   std::string object;
   std::string author;
   std::string checker;
+  bool again = false;   // --again: the answers kept when the last run slipped, first
   std::string problem;  // for unknownArgument: the report line
 };
 
@@ -36,6 +37,8 @@ inline constexpr char kUsageText[] =
     "  meldrok --report отчет.html --object ТЕКСТ --author ТЕКСТ --checker ТЕКСТ\n"
     "                                       то же, с объектом, разработчиком и\n"
     "                                       проверяющим в заголовке отчета\n"
+    "  meldrok --again                      продолжить с ответа, на котором\n"
+    "                                       прошлый расчет прервала ошибка или Ctrl+C\n"
     "  meldrok < answers.txt > report.txt   ответы из файла, отчет в файл\n"
     "  meldrok -h, --help                   эта справка\n"
     "  meldrok --version                    версия программы\n"

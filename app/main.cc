@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/answers.h"
 #include "app/arguments.h"
 #include "app/program.h"
 #include "report/quoted_name.h"
@@ -68,6 +69,56 @@ RunEnding calculate(const Invocation& invocation, const ReportPlan& plan, Report
   return ending;
 }
 
+// The answers kept from the run that slipped, as keys to type ahead; false,
+// the reason said, where there are none or they are not to be trusted.
+bool keptAnswers(Console& console, std::string& keys) {
+  const std::string path = keptAnswersPath();
+  const std::string shown = quotedName(console.keysAsUtf8(path));
+  std::string bytes;
+  std::string problem;
+  std::vector<std::string> answers;
+  if (path.empty() || !readKeptFile(path, bytes, console, problem)) {
+    console.writeError(problem.empty()
+                           ? "meldrok: нет сохраненных ответов"
+                           : "meldrok: сохраненные ответы " + shown + " не читаются: " + problem);
+    return false;
+  }
+  if (!readKept(bytes, answers, problem)) {
+    console.writeError("meldrok: сохраненные ответы " + shown + " не взяты: " + problem +
+                       "; начните без --again");
+    return false;
+  }
+  for (const std::string& answer : answers) {
+    keys += answer + "\n";
+  }
+  return true;
+}
+
+// A run on a terminal that slipped keeps its answers for `meldrok --again`,
+// and one that went on from them to a normal end removes them; `again`
+// gets the lines as well, for a page to keep itself.
+void keepAnswers(const Invocation& invocation, const AnswerLog& log, const RunEnding& ending,
+                 Console& console, const Terminal& terminal, std::string& again) {
+  const std::vector<std::string> answers = answersToReplay(log.lines(), ending.status);
+  for (const std::string& answer : answers) {
+    again += answer + "\n";
+  }
+  const std::string path = keptAnswersPath();
+  if (path.empty() || !terminal.liveKeyboard()) {
+    return;  // answers from a file or a pipe: a script keeps nothing
+  }
+  if (answers.empty()) {
+    if (invocation.again && ending.status == 0) {
+      removeKeptFile(path);
+    }
+    return;
+  }
+  std::string problem;
+  console.writeError(replaceKeptFile(path, keptText(answers), console, problem)
+                         ? "Ответы сохранены; продолжить с этого места: meldrok --again"
+                         : "meldrok: ответы не сохранены: " + problem);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -80,8 +131,10 @@ int main(int argc, char* argv[]) {
   const Invocation invocation = readArguments(words);
   const std::unique_ptr<Terminal> terminal = openPlatformTerminal();
   Reports reports;
-  Console console(*terminal, &reports);
+  AnswerLog answers(reports);
+  Console console(*terminal, &answers);
   RunEnding ending;
+  std::string again;
   switch (invocation.request) {
     case Request::help:
       ending = runReported(console, [&] { console.print(kUsageText); });
@@ -93,16 +146,23 @@ int main(int argc, char* argv[]) {
       console.writeError(invocation.problem);
       return kUsageStatus;
     case Request::dialogue: {
+      std::string kept;
+      if (invocation.again && !keptAnswers(console, kept)) {
+        return kUsageStatus;
+      }
       const ReportPlan plan = platformReports(invocation.report);
       ending = openReports(invocation, plan, reports, console, *terminal);
-      if (ending.status == 0) {
-        ending = calculate(invocation, plan, reports, console, *terminal);
-      } else if (ending.status == kUsageStatus) {
+      if (ending.status == kUsageStatus) {
         return kUsageStatus;
+      }
+      if (ending.status == 0) {
+        terminal->typeAhead(kept);
+        ending = calculate(invocation, plan, reports, console, *terminal);
+        keepAnswers(invocation, answers, ending, console, *terminal, again);
       }
       break;
     }
   }
-  terminal->finish(ending.status);
+  terminal->finish(ending.status, again);
   return ending.status;
 }

@@ -16,6 +16,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "report/quoted_name.h"
 #include "report/report_target.h"
 #include "terminal/posix_port.h"
@@ -137,7 +139,7 @@ class PosixTarget final : public ReportTarget {
   // The temporary file, with the mode a new file gets there, or with that of
   // `old`, the file it replaces (and its owner and group where the user may
   // set them); 0 or the error number.
-  int create(const struct stat* old);
+  int create(const struct stat* old, mode_t mode = 0666);
   // Someone else's file, written itself: emptied before its first byte.
   void emptyFirst() { emptyFirst_ = true; }
 
@@ -167,7 +169,7 @@ class PosixTarget final : public ReportTarget {
   const Console& console_;
 };
 
-int PosixTarget::create(const struct stat* old) {
+int PosixTarget::create(const struct stat* old, mode_t mode) {
   const auto seed = static_cast<unsigned>(getpid()) * 2654435761U ^
                     static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(std::clock());
   int error = EEXIST;
@@ -191,7 +193,7 @@ int PosixTarget::create(const struct stat* old) {
   } else {
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(file_.fd, static_cast<mode_t>(0666 & ~mask));
+    fchmod(file_.fd, static_cast<mode_t>(mode & ~mask));
   }
   return 0;
 }
@@ -334,6 +336,79 @@ struct Opening {
 };
 
 }  // namespace
+
+std::string keptAnswersPath() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string folder;
+  if (state != nullptr && state[0] == '/') {
+    folder = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    const passwd* user = home == nullptr || home[0] != '/' ? getpwuid(geteuid()) : nullptr;
+    if (user != nullptr) {
+      home = user->pw_dir;
+    }
+    if (home == nullptr || home[0] != '/') {
+      return {};
+    }
+    folder = std::string(home) + "/.local/state";
+  }
+  return folder + "/meldrok/answers";
+}
+
+bool replaceKeptFile(const std::string& path, std::string_view bytes, Console& console,
+                     std::string& problem) {
+  const std::size_t slash = path.rfind('/');
+  for (std::size_t at = path.find('/', 1); at != std::string::npos && at <= slash;
+       at = path.find('/', at + 1)) {
+    mkdir(path.substr(0, at).c_str(), 0700);  // one that is there already stays as it is
+  }
+  Descriptor folder(open(path.substr(0, slash).c_str(), kFolder));
+  if (folder.fd < 0) {
+    problem = systemReason(errno, console);
+    return false;
+  }
+  PosixTarget target(std::move(folder), path.substr(slash + 1), console);
+  if (const int error = target.create(nullptr, 0600); error != 0) {
+    problem = systemReason(error, console);
+    return false;
+  }
+  try {
+    target.write(bytes, true);
+    target.commit();
+  } catch (const RunTimeError& error) {
+    if (error.signalNumber() != 0) {
+      throw;
+    }
+    problem = error.message();
+    return false;
+  }
+  return true;
+}
+
+bool readKeptFile(const std::string& path, std::string& bytes, Console& console,
+                  std::string& problem) {
+  const Descriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    problem = file.fd >= 0 ? "это не обычный файл"
+              : errno == ELOOP ? "это ссылка, а по ссылке ответы не читаются"
+              : errno == ENOENT ? ""
+                                : systemReason(errno, console);
+    return false;
+  }
+  std::array<char, 4096> chunk{};
+  constexpr std::size_t kMost = std::size_t{1} << 20;  // far more than a session's answers
+  for (ssize_t got = 0;
+       bytes.size() < kMost && (got = read(file.fd, chunk.data(), chunk.size())) > 0;) {
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+void removeKeptFile(const std::string& path) {
+  unlink(path.c_str());
+}
 
 // Every part is opened without following a link; a link is judged, read, and
 // its parts walked in its place, but the links of /proc (/proc/self, a

@@ -40,6 +40,22 @@ class ReportTarget {
 std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console& console,
                                                std::string& problem);
 
+// Where the answers of a run that slipped are kept for `meldrok --again`,
+// in the user's state folder; empty where the platform keeps none (a page
+// keeps its own).
+std::string keptAnswersPath();
+// Replaces the file `path` with `bytes`, for its user alone: written to a
+// temporary file in its folder (made where missing) and renamed onto the
+// name, so that a link there is replaced, never followed, and the name never
+// holds half of it. False with the reason.
+bool replaceKeptFile(const std::string& path, std::string_view bytes, Console& console,
+                     std::string& problem);
+// A kept file's bytes, a link never followed; false with the reason, or
+// with none where there is no such file.
+bool readKeptFile(const std::string& path, std::string& bytes, Console& console,
+                  std::string& problem);
+void removeKeptFile(const std::string& path);
+
 // The run-time error of a report that could not be written, for `reason`.
 [[noreturn]] void failWrite(const std::string& reason);
 

@@ -38,6 +38,20 @@ class PageTarget final : public ReportTarget {
 
 }  // namespace
 
+// The page keeps a run's answers itself.
+std::string keptAnswersPath() {
+  return {};
+}
+bool replaceKeptFile(const std::string& /*path*/, std::string_view /*bytes*/, Console& /*console*/,
+                     std::string& /*problem*/) {
+  return false;
+}
+bool readKeptFile(const std::string& /*path*/, std::string& /*bytes*/, Console& /*console*/,
+                  std::string& /*problem*/) {
+  return false;
+}
+void removeKeptFile(const std::string& /*path*/) {}
+
 std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console& /*console*/,
                                                std::string& /*problem*/) {
   return std::make_unique<PageTarget>(name);

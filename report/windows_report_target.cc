@@ -196,6 +196,64 @@ class ReplacedTarget final : public ReportTarget {
 
 }  // namespace
 
+std::string keptAnswersPath() {
+  std::array<wchar_t, 32768> folder{};
+  const DWORD length =
+      GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), static_cast<DWORD>(folder.size()));
+  if (length == 0 || length >= folder.size()) {
+    return {};
+  }
+  return shownPath(fs::path(std::wstring(folder.data(), length)) / L"meldrok" / L"answers.txt");
+}
+
+bool replaceKeptFile(const std::string& path, std::string_view bytes, Console& /*console*/,
+                     std::string& problem) {
+  const fs::path file = pathOf(path);
+  std::error_code ignored;
+  fs::create_directories(file.parent_path(), ignored);
+  ReplacedTarget target(file);
+  if (const int failure = target.create(); failure != 0) {
+    problem = systemReason(failure);
+    return false;
+  }
+  try {
+    target.write(bytes, true);
+    target.commit();  // a rename replaces a link rather than follow it
+  } catch (const RunTimeError& error) {
+    problem = error.message();
+    return false;
+  }
+  return true;
+}
+
+bool readKeptFile(const std::string& path, std::string& bytes, Console& /*console*/,
+                  std::string& problem) {
+  const Handle file(CreateFileW(pathOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!file.valid() || GetFileInformationByHandle(file.get(), &information) == 0 ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    const DWORD error = GetLastError();
+    problem = file.valid() ? "это ссылка, а по ссылке ответы не читаются"
+              : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                  ? ""
+                  : systemReason(static_cast<int>(error));
+    return false;
+  }
+  std::array<char, 4096> chunk{};
+  DWORD got = 0;
+  while (bytes.size() < (std::size_t{1} << 20) &&
+         ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) != 0 &&
+         got > 0) {
+    bytes.append(chunk.data(), got);
+  }
+  return true;
+}
+
+void removeKeptFile(const std::string& path) {
+  DeleteFileW(pathOf(path).c_str());
+}
+
 std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console& /*console*/,
                                                std::string& problem) {
   // What Windows would refuse only at the end is refused now.

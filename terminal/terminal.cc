@@ -183,7 +183,7 @@ void Terminal::writeError(std::string_view message, std::string_view hint) {
 }
 
 // The shell's prompt after an early end starts a row of its own.
-void Terminal::finish(int status) {
+void Terminal::finish(int status, std::string_view again) {
   if (status != 0) {
     try {
       endRow();
@@ -191,7 +191,7 @@ void Terminal::finish(int status) {
       dropOutput();
     }
   }
-  port_->ended(status, hint_);
+  port_->ended(status, hint_, again);
 }
 
 void Terminal::dropOutput() {

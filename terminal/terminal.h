@@ -62,8 +62,16 @@ class Terminal {
   // text), after the screen output is flushed; never fails. `hint` is a line
   // for a person reading it, left out where standard error is no terminal.
   void writeError(std::string_view message, std::string_view hint = {});
-  // The run has ended with `status`, everything flushed.
-  void finish(int status);
+  // The run has ended with `status`, everything flushed; `again`: the
+  // lines that would take a new run to where this one slipped.
+  void finish(int status, std::string_view again = {});
+  // Keys read before any the keyboard gives, as if typed ahead: UTF-8, in
+  // the keyboard's character set.
+  void typeAhead(std::string_view utf8) {
+    std::string keys;
+    port_->convertText(utf8, keys);
+    input_.insert(inputNext_, keys);
+  }
   // A file to remove should the process crash (a signal of a fault, an
   // abort), when nothing else can complete or remove it; empty: none.
   void removeIfCrashed(const std::string& path) { port_->removeIfCrashed(path); }

@@ -64,8 +64,9 @@ class TerminalPort {
   // A line the program read, as it came (after editing).
   virtual void lineRead(std::string_view /*keys*/) {}
   // The run has ended with `status`, everything written; `hint` is the
-  // last line said to a person on standard error.
-  virtual void ended(int /*status*/, std::string_view /*hint*/) {}
+  // last line said to a person on standard error, `again` the lines a
+  // new run is to be fed to stand where this one slipped ("\n" ending each).
+  virtual void ended(int /*status*/, std::string_view /*hint*/, std::string_view /*again*/) {}
 };
 
 }  // namespace meldrok

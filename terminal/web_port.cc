@@ -41,8 +41,8 @@ EM_JS(void, pageLineRead, (const char* bytes, int size),
       { Module.meldrokPage.lineRead(HEAPU8.slice(bytes, bytes + size)); });
 EM_JS(int, pageRows, (), { return Module.meldrokPage.rows; });
 EM_JS(int, pageColumns, (), { return Module.meldrokPage.columns; });
-EM_JS(void, pageEnded, (int status, const char* hint),
-      { Module.meldrokPage.ended(status, UTF8ToString(hint)); });
+EM_JS(void, pageEnded, (int status, const char* hint, const char* again),
+      { Module.meldrokPage.ended(status, UTF8ToString(hint), UTF8ToString(again)); });
 // clang-format on
 
 constexpr int kInterruptSignal = 2;  // reported as SIGINT is on POSIX
@@ -96,9 +96,10 @@ class WebPort final : public TerminalPort {
     return !feed_;
   }
   void pagerRow(bool show) override { write(show ? "\x1b[7m--Далее--\x1b[m" : "\r\x1b[K"); }
-  // The page's status says what the prompt expected, too.
-  void ended(int status, std::string_view hint) override {
-    pageEnded(status, std::string(hint).c_str());
+  // The page's status says what the prompt expected, too; "Повторить
+  // ответы" feeds a new run `again`.
+  void ended(int status, std::string_view hint, std::string_view again) override {
+    pageEnded(status, std::string(hint).c_str(), std::string(again).c_str());
   }
 
  private:

@@ -104,7 +104,7 @@ class WindowsPort final : public TerminalPort {
   bool clear(std::string& pending) override;
   void pagerRow(bool show) override;
   bool windowChanged() override;
-  void ended(int status, std::string_view hint) override;
+  void ended(int status, std::string_view hint, std::string_view again) override;
 
  private:
   bool readConsoleKeys(std::string& keys, int waitMs);
@@ -160,7 +160,7 @@ WindowsPort::~WindowsPort() {
 // A console window of its own (a double click) closes when the program
 // ends: after a run-time error or Ctrl+C it stays until a key is pressed, so
 // the message can be read.
-void WindowsPort::ended(int status, std::string_view /*hint*/) {
+void WindowsPort::ended(int status, std::string_view /*hint*/, std::string_view /*again*/) {
   std::array<DWORD, 2> processes{};
   if (status < kWriteFailed || !keyboardIsConsole_ || !screenIsConsole_ ||
       GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -15,11 +16,18 @@ namespace meldrok::test {
 pid_t startProcess(const std::string& program, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment,
                    const std::function<void()>& inChild) {
-  // Built before the fork: the child only sets itself up and execs.
+  // Built before the fork: the child only sets itself up and execs. The
+  // answers a run keeps go to the tests' own state folder, never the
+  // user's, unless a test says where.
+  static const std::string state = "XDG_STATE_HOME=" MELDROK_WORK_DIR "/state";
   std::vector<char*> env;
-  env.reserve(environment.size() + 1);
+  env.reserve(environment.size() + 2);
   for (const auto& entry : environment) {
     env.push_back(const_cast<char*>(entry.c_str()));
+  }
+  if (std::none_of(environment.begin(), environment.end(),
+                   [](const std::string& entry) { return entry.starts_with("XDG_STATE_HOME="); })) {
+    env.push_back(const_cast<char*>(state.c_str()));
   }
   env.push_back(nullptr);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -40,7 +42,7 @@ class PtySession : public testing::Test {
   // `shell`: run by dash, which reports its status and, unlike bash, leaves
   // the terminal as the program left it.
   void start(bool screenGone = false, const char* term = "TERM=xterm", bool shell = false,
-             const std::vector<std::string>& options = {}) {
+             const std::vector<std::string>& options = {}, const std::string& state = {}) {
     int screen[2] = {-1, -1};
     if (screenGone) {
       ASSERT_EQ(pipe(screen), 0);
@@ -50,7 +52,11 @@ class PtySession : public testing::Test {
     if (shell) {
       arguments = {"-c", std::string(MELDROK_BINARY) + "; echo STATUS=$?"};
     }
-    pid_ = startProcess(program, arguments, {"LC_ALL=C.UTF-8", term}, [&] {
+    std::vector<std::string> environment = {"LC_ALL=C.UTF-8", term};
+    if (!state.empty()) {
+      environment.push_back("XDG_STATE_HOME=" + state);
+    }
+    pid_ = startProcess(program, arguments, environment, [&] {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(slave_, STDIN_FILENO);
@@ -387,6 +393,136 @@ TEST_F(PtySession, ScreenPausedByCtrlSEndsOnASignal) {
     screen_.clear();
   }
   signal(SIGPIPE, oldPipeAction);
+}
+
+// `meldrok --again` after a slip on the terminal: the run comes back to the
+// prompt where it slipped, every answer before it shown as typed, and waits
+// for the keyboard there.
+class Again : public PtySession {
+ protected:
+  void SetUp() override {
+    PtySession::SetUp();
+    state_ = std::string(MELDROK_WORK_DIR) + "/again/" +
+             testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(state_);
+    std::filesystem::create_directories(state_);
+  }
+  [[nodiscard]] std::string kept() const { return state_ + "/meldrok/answers"; }
+  // Starts a run with the test's own state folder.
+  void run(const std::vector<std::string>& options = {}) {
+    exited_ = false;
+    screen_.clear();
+    start(false, "TERM=xterm", false, options, state_);
+  }
+  // Answers each prompt in turn as a person does, seeing it first.
+  void answer(const std::vector<std::pair<std::string, std::string>>& steps) {
+    for (const auto& [prompt, keys] : steps) {
+      ASSERT_TRUE(waitFor(prompt)) << prompt << "\n" << screen_;
+      type(keys);
+    }
+  }
+  // The program still waits for a key, a moment after the screen settled.
+  void expectWaiting() {
+    drain();
+    int status = 0;
+    EXPECT_EQ(waitpid(pid_, &status, WNOHANG), 0) << screen_;
+  }
+  // Enter at every pause until the run ends.
+  int pressEnterToTheEnd() {
+    for (int i = 0; i < 30; ++i) {
+      std::this_thread::sleep_for(milliseconds(150));
+      drain();
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      type("\r");
+    }
+    return -2;
+  }
+
+  std::string state_;
+};
+
+const std::vector<std::pair<std::string, std::string>> kUpToTheShear = {
+    {"Для начала работы нажмите <Enter>", "\r"},
+    {"Введите номер выбранного способа - ", "2\r"},
+    {"Введите максимальный изгибающий момент, в кНм: ", "400\r"},
+};
+
+TEST_F(Again, ASlipAtTheShearForceIsTheOnlyAnswerLost) {
+  run();
+  answer(kUpToTheShear);
+  answer({{"Введите максимальную поперечную силу, в кН: ", "1,5\r"}});
+  EXPECT_EQ(exitStatus(), 106);
+  EXPECT_NE(screen_.find("Ответы сохранены; продолжить с этого места: meldrok --again"),
+            std::string::npos)
+      << screen_;
+  expectSettingsRestored();
+
+  const std::string report = state_ + "/report.txt";
+  run({"--again", "--report", report});
+  ASSERT_TRUE(waitFor("Введите максимальную поперечную силу, в кН: "));
+  // The answers before it, shown at their prompts as if typed.
+  EXPECT_NE(screen_.find("Введите номер выбранного способа - 2"), std::string::npos);
+  EXPECT_NE(screen_.find("Введите максимальный изгибающий момент, в кНм: 400"), std::string::npos);
+  expectWaiting();
+  EXPECT_TRUE(screen_.ends_with("Введите максимальную поперечную силу, в кН: ")) << screen_;
+  type("150\r");
+  EXPECT_EQ(pressEnterToTheEnd(), 0);
+  expectSettingsRestored();
+  // The report is the whole dialogue; the kept answers are used up.
+  const std::string text = readFile(report);
+  EXPECT_NE(text.find("в кНм: 400\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("в кН: 150\n"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(kept()));
+}
+
+TEST_F(Again, CtrlCKeepsEveryAnswer) {
+  run();
+  answer(kUpToTheShear);
+  answer({{"Введите максимальную поперечную силу, в кН: ", "50\r"}});
+  ASSERT_TRUE(waitFor("Для продолжения нажмите <ENTER>"));
+  drain();
+  type("\x03");
+  EXPECT_EQ(exitStatus(), 255);
+  ASSERT_TRUE(std::filesystem::exists(kept()));
+  EXPECT_EQ(std::filesystem::status(kept()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  run({"--again"});
+  // Every answer replayed: the run goes on to the method's first screen.
+  ASSERT_TRUE(waitFor("в кН: 50"));
+  ASSERT_TRUE(waitFor("Для продолжения нажмите <ENTER>"));
+  expectWaiting();
+  type("\x03");
+  EXPECT_EQ(exitStatus(), 255);
+  expectSettingsRestored();
+}
+
+// A link planted where the answers are kept is never followed: neither
+// read by --again nor written through by the next slip.
+TEST_F(Again, ALinkInTheStateFolderIsNotFollowed) {
+  std::filesystem::create_directories(state_ + "/meldrok");
+  const std::string elsewhere = state_ + "/elsewhere";
+  {
+    std::ofstream file(elsewhere);
+    file << "MELDROK 1.0: ответы для meldrok --again\n\n2\n";
+  }
+  std::filesystem::create_symlink(elsewhere, kept());
+  run({"--again"});
+  EXPECT_EQ(exitStatus(), 2);
+  EXPECT_NE(screen_.find("это ссылка"), std::string::npos) << screen_;
+  EXPECT_EQ(screen_.find("Для начала работы"), std::string::npos);
+
+  run();
+  answer(kUpToTheShear);
+  answer({{"Введите максимальную поперечную силу, в кН: ", "x\r"}});
+  EXPECT_EQ(exitStatus(), 106);
+  EXPECT_EQ(readFile(elsewhere), "MELDROK 1.0: ответы для meldrok --again\n\n2\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(kept()));
+  EXPECT_NE(readFile(kept()).find("\n400\n"), std::string::npos);
 }
 
 TEST_F(PtySession, ScreenClosedEndsTheRunAndRestoresTheTerminal) {

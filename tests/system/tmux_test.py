@@ -15,6 +15,7 @@ if shutil.which("tmux") is None:
     sys.exit(77)
 os.makedirs(WORK, exist_ok=True)
 RUN = [0]
+STATE = os.path.join(os.path.abspath(WORK), "state")  # what a slip keeps, never the user's
 PROFILE = "            Подобран двутавр N=36  с параметрами:"
 
 
@@ -31,7 +32,8 @@ class Window:
         RUN[0] += 1
         self.socket = "meldrok-test-%d-%d" % (os.getpid(), RUN[0])
         self.tmux("new-session", "-d", "-s", "w", "-x", str(columns), "-y", str(rows),
-                  "env", "LC_ALL=C.UTF-8", "PS1=$ ", "sh", "-c", command)
+                  "env", "LC_ALL=C.UTF-8", "PS1=$ ", "XDG_STATE_HOME=" + STATE, "sh", "-c",
+                  command)
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
