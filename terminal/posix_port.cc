@@ -120,10 +120,9 @@ struct sigaction install(int signalNumber, void (*handler)(int), int flags = SA_
   return old;
 }
 
-// What a crash leaves as it was found, with calls safe in a signal handler
-// only: the keyboard's settings, a row of its own for the shell's prompt,
-// no temporary file.
-void cleanUpAfterCrash() {
+// The terminal as the program found it: no paste marks, the keyboard's
+// settings; safe in a signal handler.
+void restoreTerminal() {
   if (gPasteMarked != 0) {
     gPasteMarked = 0;
     writeRaw(kPasteMarksOff);
@@ -132,6 +131,13 @@ void cleanUpAfterCrash() {
     gEditing = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
+}
+
+// What a crash leaves as it was found, with calls safe in a signal handler
+// only: the terminal, a row of its own for the shell's prompt, no temporary
+// file.
+void cleanUpAfterCrash() {
+  restoreTerminal();
   if (gMidRow != 0) {
     gMidRow = 0;
     writeRaw("\n");
@@ -427,14 +433,7 @@ PosixPort::PosixPort()
 // default action on the way out.
 PosixPort::~PosixPort() {
   skipPastesTail();
-  if (gPasteMarked != 0) {
-    gPasteMarked = 0;
-    writeRaw(kPasteMarksOff);
-  }
-  if (gEditing != 0) {
-    gEditing = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
-  }
+  restoreTerminal();
   gCrashFile[0] = '\0';
   gScreen = STDOUT_FILENO;
   for (const int fd : {screen_, errors_}) {
