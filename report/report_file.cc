@@ -83,7 +83,7 @@ void ReportFile::discard() {
 
 std::string windowsRefuses(std::string_view name) {
   // The \\?\ of a long path and a drive's colon ("C:") are their own.
-  if (name.starts_with("\\\\?\\")) {
+  if (name.starts_with(R"(\\?\)")) {
     name.remove_prefix(4);
   }
   if (name.size() >= 2 && name[1] == ':' &&
