@@ -70,7 +70,7 @@ bool readKept(std::string_view text, std::vector<std::string>& answers, std::str
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     if (end == std::string_view::npos) {
-      problem = "файл поврежден: он оборван";
+      problem = "файл поврежден";
       return false;
     }
     lines.emplace_back(text.substr(0, end));
@@ -81,7 +81,9 @@ bool readKept(std::string_view text, std::vector<std::string>& answers, std::str
     return false;
   }
   if (lines.front() != kHead) {
-    problem = "ответы сохранены другой версией программы";
+    // Another version names itself the same way; anything else is damage.
+    const bool another = lines.front().ends_with(kHead.substr(kHead.find(':')));
+    problem = another ? "ответы сохранены другой версией программы" : "файл поврежден";
     return false;
   }
   answers.assign(lines.begin() + 1, lines.end() - (lines.size() > 1 ? 1 : 0));

@@ -69,12 +69,12 @@ RunEnding calculate(const Invocation& invocation, const ReportPlan& plan, Report
   return ending;
 }
 
-// The answers kept from the run that slipped, as keys to type ahead; false,
-// the reason said, where there are none or they are not to be trusted.
-bool keptAnswers(Console& console, std::string& keys) {
+// The answers kept from the run that slipped, as keys to type ahead, and the
+// file's bytes; false, the reason said, where there are none or they are not
+// to be trusted.
+bool keptAnswers(Console& console, std::string& keys, std::string& bytes) {
   const std::string path = keptAnswersPath();
   const std::string shown = quotedName(console.keysAsUtf8(path));
-  std::string bytes;
   std::string problem;
   std::vector<std::string> answers;
   if (path.empty() || !readKeptFile(path, bytes, console, problem)) {
@@ -95,25 +95,28 @@ bool keptAnswers(Console& console, std::string& keys) {
 }
 
 // A run on a terminal that slipped keeps its answers for `meldrok --again`,
-// and one that went on from them to a normal end removes them; `again`
-// gets the lines as well, for a page to keep itself.
-void keepAnswers(const Invocation& invocation, const AnswerLog& log, const RunEnding& ending,
+// and one that went on from them (`loaded`) to a normal end removes them,
+// unless another run has kept its own meanwhile; `again` gets the lines as
+// well, for a page to keep itself.
+void keepAnswers(const std::string& loaded, const AnswerLog& log, const RunEnding& ending,
                  Console& console, const Terminal& terminal, std::string& again) {
   const std::vector<std::string> answers = answersToReplay(log.lines(), ending.status);
   for (const std::string& answer : answers) {
     again += answer + "\n";
   }
   const std::string path = keptAnswersPath();
-  if (path.empty() || !terminal.liveKeyboard()) {
+  if (path.empty() || !terminal.typedByHand()) {
     return;  // answers from a file or a pipe: a script keeps nothing
   }
+  std::string problem;
   if (answers.empty()) {
-    if (invocation.again && ending.status == 0) {
-      removeKeptFile(path);
+    std::string now;
+    if (!loaded.empty() && ending.status == 0 && readKeptFile(path, now, console, problem) &&
+        now == loaded && !removeKeptFile(path, problem)) {
+      console.writeError("meldrok: сохраненные ответы не удалены: " + problem);
     }
     return;
   }
-  std::string problem;
   console.writeError(replaceKeptFile(path, keptText(answers), console, problem)
                          ? "Ответы сохранены; продолжить с этого места: meldrok --again"
                          : "meldrok: ответы не сохранены: " + problem);
@@ -147,7 +150,8 @@ int main(int argc, char* argv[]) {
       return kUsageStatus;
     case Request::dialogue: {
       std::string kept;
-      if (invocation.again && !keptAnswers(console, kept)) {
+      std::string loaded;
+      if (invocation.again && !keptAnswers(console, kept, loaded)) {
         return kUsageStatus;
       }
       const ReportPlan plan = platformReports(invocation.report);
@@ -158,7 +162,7 @@ int main(int argc, char* argv[]) {
       if (ending.status == 0) {
         terminal->typeAhead(kept);
         ending = calculate(invocation, plan, reports, console, *terminal);
-        keepAnswers(invocation, answers, ending, console, *terminal, again);
+        keepAnswers(loaded, answers, ending, console, *terminal, again);
       }
       break;
     }

@@ -66,9 +66,14 @@ void reportEnd(const RunTimeError& error, Console& console) {
   try {
     if (error.signalNumber() == 0) {
       console.writeError(error.message(), error.hint());
-    } else if (error.code() == kInterrupted) {
+      return;
+    }
+    if (error.code() == kInterrupted) {
       console.print("^C\n");
       console.flush();
+    }
+    if (error.hasExplanation()) {
+      console.writeError(error.message());
     }
   } catch (const RunTimeError&) {
     // The screen has gone as well; the exit status still tells.

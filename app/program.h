@@ -17,7 +17,8 @@ void runProgram(DesignLoads& loads, ProfileCatalogue& catalogue, SelectionState&
                 CalculationLog& log, Console& console);
 
 // The one report of a run that ended early: the run-time error message on
-// standard error, or "^C" on the screen for Ctrl+C (a signal ends silently).
+// standard error, or "^C" on the screen for Ctrl+C (a signal ends silently,
+// but for what it cut short, such as a report).
 void reportEnd(const RunTimeError& error, Console& console);
 
 // Runs `body`; an early end is its ending, reported through `console`

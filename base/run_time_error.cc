@@ -26,9 +26,10 @@ std::uint16_t fileHash(std::string_view path) {
 RunTimeError::RunTimeError(int code, const char* file, int line)
     : code_(code), segment_(fileHash(file)), offset_(static_cast<std::uint16_t>(line)) {}
 
-RunTimeError RunTimeError::bySignal(int signalNumber, int status) {
+RunTimeError RunTimeError::bySignal(int signalNumber, int status, std::string explanation) {
   RunTimeError error(status);
   error.signal_ = signalNumber;
+  error.explanation_ = std::move(explanation);
   return error;
 }
 

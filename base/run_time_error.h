@@ -27,8 +27,9 @@ class RunTimeError {
   // std::source_location, so that every tool of the tree parses it).
   explicit RunTimeError(int code, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
-  // Stopped by a signal rather than by a fault of the calculation.
-  static RunTimeError bySignal(int signalNumber, int status);
+  // Stopped by a signal rather than by a fault of the calculation; the
+  // explanation, where given, is said as the run ends.
+  static RunTimeError bySignal(int signalNumber, int status, std::string explanation = {});
   // A failure whose report is `message` instead of the run-time error line.
   static RunTimeError explained(int code, std::string message);
 
@@ -40,6 +41,7 @@ class RunTimeError {
   [[nodiscard]] const std::string& hint() const { return hint_; }
 
   [[nodiscard]] int code() const { return code_; }
+  [[nodiscard]] bool hasExplanation() const { return !explanation_.empty(); }
   [[nodiscard]] int signalNumber() const { return signal_; }
   // "Runtime error NNN at SSSS:OOOO." (without the line end), or the
   // explanation given.

@@ -98,7 +98,7 @@ bool Console::readLine(bool pause) {
     }
     if (live) {
       terminal_.lineEntered(editor_.line(), editor_.rowsDown());
-    } else {
+    } else if (!terminal_.typedByHand()) {
       terminal_.writeKeys(editor_.line());
       terminal_.writeKeys("\n");
     }

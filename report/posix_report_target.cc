@@ -303,8 +303,11 @@ struct Opening {
       }
     }
     if (!S_ISREG(old.st_mode)) {
-      // A pipe, a device, a socket: this very descriptor, without blocking.
-      return std::make_unique<PosixTarget>(std::move(file), true, console);
+      // A pipe, a device, a socket: this very descriptor, without blocking;
+      // room is waited for where a reader may be slow (a device that is no
+      // terminal may never say it has room, and is only tried).
+      const bool reader = S_ISFIFO(old.st_mode) || S_ISSOCK(old.st_mode) || isatty(file.fd) == 1;
+      return std::make_unique<PosixTarget>(std::move(file), reader, console);
     }
     const uid_t user = geteuid();
     if (faccessat(folder.fd, ".", W_OK | X_OK, AT_EACCESS) == 0 &&
@@ -359,13 +362,16 @@ std::string keptAnswersPath() {
 bool replaceKeptFile(const std::string& path, std::string_view bytes, Console& console,
                      std::string& problem) {
   const std::size_t slash = path.rfind('/');
+  int made = 0;  // why a missing folder could not be made
   for (std::size_t at = path.find('/', 1); at != std::string::npos && at <= slash;
        at = path.find('/', at + 1)) {
-    mkdir(path.substr(0, at).c_str(), 0700);  // one that is there already stays as it is
+    if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
+      made = errno;
+    }
   }
   Descriptor folder(open(path.substr(0, slash).c_str(), kFolder));
   if (folder.fd < 0) {
-    problem = systemReason(errno, console);
+    problem = systemReason(made != 0 && errno == ENOENT ? made : errno, console);
     return false;
   }
   PosixTarget target(std::move(folder), path.substr(slash + 1), console);
@@ -406,8 +412,12 @@ bool readKeptFile(const std::string& path, std::string& bytes, Console& console,
   return true;
 }
 
-void removeKeptFile(const std::string& path) {
-  unlink(path.c_str());
+bool removeKeptFile(const std::string& path, std::string& problem) {
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 // Every part is opened without following a link; a link is judged, read, and

@@ -68,7 +68,9 @@ void ReportFile::failed(const RunTimeError& error) {
   failed_ = true;
   discard();
   if (error.signalNumber() != 0) {
-    throw error;
+    throw RunTimeError::bySignal(
+        error.signalNumber(), error.code(),
+        "meldrok: отчет " + shownName_ + " не записан до конца: запись оборвана сигналом");
   }
   throw RunTimeError::explained(kWriteFailed,
                                 "meldrok: отчет " + shownName_ + " не записан: " + error.message());

@@ -154,7 +154,7 @@ void writeFillable(HtmlWriter& html, const std::string& value) {
   if (value.empty()) {
     html.open("span", {{"class", "line"}}).close("span");
   } else {
-    html.text(value);
+    html.element("bdi", value);  // a mark of direction in it reorders nothing around it
   }
 }
 

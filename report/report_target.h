@@ -54,7 +54,8 @@ bool replaceKeptFile(const std::string& path, std::string_view bytes, Console& c
 // with none where there is no such file.
 bool readKeptFile(const std::string& path, std::string& bytes, Console& console,
                   std::string& problem);
-void removeKeptFile(const std::string& path);
+// False with the reason where it is there and stays.
+bool removeKeptFile(const std::string& path, std::string& problem);
 
 // The run-time error of a report that could not be written, for `reason`.
 [[noreturn]] void failWrite(const std::string& reason);

@@ -50,7 +50,9 @@ bool readKeptFile(const std::string& /*path*/, std::string& /*bytes*/, Console& 
                   std::string& /*problem*/) {
   return false;
 }
-void removeKeptFile(const std::string& /*path*/) {}
+bool removeKeptFile(const std::string& /*path*/, std::string& /*problem*/) {
+  return true;
+}
 
 std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console& /*console*/,
                                                std::string& /*problem*/) {

@@ -250,8 +250,12 @@ bool readKeptFile(const std::string& path, std::string& bytes, Console& /*consol
   return true;
 }
 
-void removeKeptFile(const std::string& path) {
-  DeleteFileW(pathOf(path).c_str());
+bool removeKeptFile(const std::string& path, std::string& problem) {
+  if (DeleteFileW(pathOf(path).c_str()) == 0 && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    problem = systemReason(static_cast<int>(GetLastError()));
+    return false;
+  }
+  return true;
 }
 
 std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console& /*console*/,

@@ -309,7 +309,8 @@ class PosixPort final : public TerminalPort {
   ~PosixPort() override;
 
   [[nodiscard]] Traits traits() const override {
-    return {.liveKeyboard = keyboardIsTerminal_,
+    return {.liveKeyboard = keyboardIsTerminal_ && screenIsTerminal_,
+            .typedByHand = keyboardIsTerminal_,
             .utf8Keys = !converter_.active(),
             .screenIsTerminal = screenIsTerminal_,
             .errorIsTerminal = isatty(STDERR_FILENO) == 1,
@@ -396,7 +397,11 @@ PosixPort::PosixPort()
       sigpipeCaught_ = sigpipeCaught_ || signalNumber == SIGPIPE;
     }
   }
-  if (keyboardIsTerminal_) {
+  // The editor's mode where the keys are echoed on the screen; a screen
+  // that is a file leaves the terminal its own echo and line editing, so
+  // that what is typed shows there and not in the file.
+  const bool editing = keyboardIsTerminal_ && screenIsTerminal_;
+  if (editing) {
     take(SIGTSTP, onSuspend);
     take(SIGCONT, onContinue);
   }
@@ -407,7 +412,7 @@ PosixPort::PosixPort()
   // The editor's mode for the whole run: keys one by one, echoed by the
   // editor alone, so keys typed during output show once, where they are
   // read; no flow control, so Ctrl+S and Ctrl+Q are keys like the others.
-  if (keyboardIsTerminal_) {
+  if (editing) {
     gEditor = gSaved;
     gEditor.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     gEditor.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -416,7 +421,7 @@ PosixPort::PosixPort()
     gEditing = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &gEditor);
   }
-  if (keyboardIsTerminal_ && screenIsTerminal_) {
+  if (editing) {
     if (escapes_) {
       // Pastes come marked, as terminals that warn of a paste of several
       // lines expect; the key decoder swallows the marks as the key
@@ -544,8 +549,8 @@ int PosixPort::readKeys(std::string& keys, int waitMs) {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       continue;
     }
-    if (keyboardIsTerminal_) {
-      throwStop(SIGHUP);  // a terminal only ends when it is closed
+    if (gEditing != 0) {
+      throwStop(SIGHUP);  // a terminal in the editor's mode only ends when it is closed
     }
     return kEndOfInput;
   }

@@ -28,6 +28,9 @@ class Terminal {
   // Esc waits a moment for the rest of a key sequence. Otherwise a finished
   // line is echoed whole.
   [[nodiscard]] bool liveKeyboard() const { return traits_.liveKeyboard; }
+  // A person types the keys, at a terminal: a line it echoed itself is not
+  // written again.
+  [[nodiscard]] bool typedByHand() const { return traits_.typedByHand; }
   // Keys arrive in UTF-8; otherwise in an 8-bit set, a byte a character.
   [[nodiscard]] bool utf8Keys() const { return traits_.utf8Keys; }
   // Key bytes as UTF-8 text (for a report).

@@ -13,6 +13,7 @@ class TerminalPort {
  public:
   struct Traits {
     bool liveKeyboard = false;      // keys echoed as typed; an Esc waits for the rest
+    bool typedByHand = false;       // a person types the keys (at a terminal)
     bool utf8Keys = true;           // else an 8-bit set, a byte a character
     bool screenIsTerminal = false;  // else a form feed clears it
     bool errorIsTerminal = false;   // a person reads standard error

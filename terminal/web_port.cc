@@ -57,6 +57,7 @@ class WebPort final : public TerminalPort {
       return {};
     }
     return {.liveKeyboard = true,
+            .typedByHand = true,
             .screenIsTerminal = true,
             .errorIsTerminal = true,
             .pages = true,

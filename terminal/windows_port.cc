@@ -92,6 +92,7 @@ class WindowsPort final : public TerminalPort {
   // The console steps back over a wrapped row by itself: Backspace only.
   [[nodiscard]] Traits traits() const override {
     return {.liveKeyboard = keyboardIsConsole_,
+            .typedByHand = keyboardIsConsole_,
             .screenIsTerminal = screenIsConsole_,
             .errorIsTerminal = errorIsConsole_,
             .pages = keyboardIsConsole_ && screenIsConsole_};

@@ -331,6 +331,40 @@ TEST_F(PtySession, FaultsRestoreTheTerminalUnderDash) {
   }
 }
 
+// Typed at the terminal with the screens going to a file: what is typed
+// shows on the terminal, which echoes and edits the line itself, and the
+// file holds the screens alone.
+TEST_F(PtySession, TypedKeysStayOutOfAScreenThatIsAFile) {
+  const std::string file = std::string(MELDROK_WORK_DIR) + "/pty-screen.txt";
+  pid_ = startProcess(MELDROK_BINARY, {}, {"LC_ALL=C.UTF-8", "TERM=xterm"}, [&] {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, STDIN_FILENO);
+    dup2(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+    dup2(slave_, STDERR_FILENO);
+    close(master_);
+    close(slave_);
+  });
+  std::this_thread::sleep_for(milliseconds(300));
+  type("\r");
+  std::this_thread::sleep_for(milliseconds(200));
+  type(
+      "3\x7f"
+      "1\r");
+  ASSERT_TRUE(waitFor("1\r\n"));  // the terminal's own echo, after its own erase
+  type("100\r");
+  EXPECT_TRUE(waitFor("100"));
+  type("\x03");
+  EXPECT_EQ(exitStatus(), 255);
+  expectSettingsRestored();
+  const std::string screens = readFile(file);
+  EXPECT_NE(screens.find("Введите номер выбранного способа - "), std::string::npos);
+  EXPECT_NE(screens.find("Введите максимальный изгибающий момент, в кНм: "), std::string::npos);
+  EXPECT_EQ(screens.find('\b'), std::string::npos) << screens;
+  EXPECT_EQ(screens.find("способа - 1"), std::string::npos) << screens;
+  EXPECT_EQ(screens.find("кНм: 100"), std::string::npos) << screens;
+}
+
 // The keys come from a pipe, so the terminal's flow control stays on: Ctrl+S
 // pauses the screen while the program writes. A signal still ends the run at
 // once, whatever the program was writing.
@@ -499,6 +533,23 @@ TEST_F(Again, CtrlCKeepsEveryAnswer) {
   type("\x03");
   EXPECT_EQ(exitStatus(), 255);
   expectSettingsRestored();
+}
+
+// Another run that slips while one goes on from the kept answers keeps its
+// own; the first one's normal end does not take them away.
+TEST_F(Again, ANormalEndLeavesAnotherRunsAnswers) {
+  run();
+  answer(kUpToTheShear);
+  answer({{"Введите максимальную поперечную силу, в кН: ", "1,5\r"}});
+  EXPECT_EQ(exitStatus(), 106);
+  run({"--again"});
+  ASSERT_TRUE(waitFor("Введите максимальную поперечную силу, в кН: "));
+  expectWaiting();
+  const std::string other = "MELDROK 1.0: ответы для meldrok --again\n\n3\nконец: 2, 00000000\n";
+  std::ofstream(kept()) << other;  // as another run would leave it
+  type("150\r");
+  EXPECT_EQ(pressEnterToTheEnd(), 0);
+  EXPECT_EQ(readFile(kept()), other);
 }
 
 // A link planted where the answers are kept is never followed: neither

@@ -665,6 +665,40 @@ TEST_F(ReportFolder, AStalledPipeEndsWithASignal) {
   close(reader);
 }
 
+// A page for a fifo whose reader never reads, larger than the pipe holds:
+// the run's end waits for room, a signal ends the wait, and the report is
+// said to be cut short.
+TEST_F(ReportFolder, AReportCutShortBySignalSaysSo) {
+  const fs::path pipe = folder_ / "stalled.html";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // opened, never read
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);  // far less than the page
+  int keys[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  int errors[2];
+  ASSERT_EQ(::pipe(errors), 0);
+  const int null = open("/dev/null", O_WRONLY);
+  const pid_t pid = startReporting(pipe, keys[0], null, [&] {
+    dup2(errors[1], STDERR_FILENO);
+    for (const int fd : {keys[1], errors[0], errors[1], reader}) {
+      close(fd);
+    }
+  });
+  for (const int fd : {keys[0], errors[1], null}) {
+    close(fd);
+  }
+  const std::string answers = tenSections();
+  ASSERT_EQ(write(keys[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  close(keys[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  kill(pid, SIGTERM);
+  const std::string err = readAll(errors[0]);
+  EXPECT_EQ(waitProcess(pid), 128 + SIGTERM);
+  EXPECT_NE(err.find("не записан до конца: запись оборвана сигналом"), std::string::npos) << err;
+  close(reader);
+}
+
 // The report goes to standard output, a pipe whose reader has stopped: a
 // signal ends the run, and the report it cut short is said to be so.
 TEST_F(ReportFolder, AStalledStandardOutputSaysTheSignalCutTheReport) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ TEST(KeptAnswers, ReadBackWholeOrNotAtAll) {
       {"an answer more",
        kept.substr(0, kept.find("конец")) + "5\n" + kept.substr(kept.find("конец")), "поврежден"},
       {"another version's", otherVersion, "другой версией"},
+      {"written with CR LF", std::regex_replace(kept, std::regex("\n"), "\r\n"), "поврежден"},
       {"no head at all", "3\n100\n", "не файл сохраненных ответов"},
       {"empty", "", "не файл сохраненных ответов"},
   };

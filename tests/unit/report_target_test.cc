@@ -50,6 +50,7 @@ TEST(QuotedName, EscapesWhatCouldActOnTheTerminal) {
       {"C:\\Users\\ivan\\r.html", "'C:\\Users\\ivan\\r.html'"},  // one backslash, as Windows has it
       {"\u202Elmth.exe", "'\\342\\200\\256lmth.exe'"},           // a mark that reorders the line
       {"zero\u200Bwidth\uFEFF", "'zero\\342\\200\\213width\\357\\273\\277'"},
+      {"tag\U000E0041", "'tag\\363\\240\\201\\201'"},  // an invisible tag character
       {"bad\xff\xfe", "'bad\\377\\376'"},
       {"\xd0", "'\\320'"},  // a character cut short
       {"\xc2\x9b"
