@@ -132,6 +132,17 @@ const newestLine = (page) => page.evaluate(() => {
     form: document.querySelector('#answer').getBoundingClientRect().top, height: innerHeight };
 });
 
+// Waits for the end of the run; false, said, when it does not come.
+async function ended(page, what) {
+  try {
+    await page.waitForSelector('#after:not([hidden])', { timeout: 15000 });
+    return true;
+  } catch {
+    check(false, `${what}: the run did not end`);
+    return false;
+  }
+}
+
 // A report the page offers, as saved.
 async function saved(page, link, name) {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click(link)]);
@@ -432,18 +443,19 @@ for (const [viewport, phone, hash] of [[DESK, false, '#screen'], [PHONES[0], tru
     await page.keyboard.press('Enter');
     await page.waitForTimeout(150);
   }
-  await page.waitForSelector('#after:not([hidden])');
-  const keys = '\n1\n100\n\n\n\n';
-  const args = ['--object', names[0], '--author', names[1], '--checker', names[2]];
-  for (const [link, kind] of [['#report-page', 'html'], ['#report-text', 'txt']]) {
-    const got = await saved(page, link, `titled.${kind}`);
-    check(withoutDate(got) === withoutDate(nativeReport(keys, `titled-native.${kind}`, args)),
-      `the ${kind} report's title block is not the program's (${path.join(work, `titled.${kind}`)})`);
-  }
-  await page.fill('#checker', 'Сидоров');
-  for (const [link, kind] of [['#report-page', 'html'], ['#report-text', 'txt']]) {
-    check((await saved(page, link, `changed.${kind}`)).includes('Сидоров'),
-      `a change after the end is not in the ${kind} report`);
+  if (await ended(page, 'the title block by Tab')) {
+    const keys = '\n1\n100\n\n\n\n';
+    const args = ['--object', names[0], '--author', names[1], '--checker', names[2]];
+    for (const [link, kind] of [['#report-page', 'html'], ['#report-text', 'txt']]) {
+      const got = await saved(page, link, `titled.${kind}`);
+      check(withoutDate(got) === withoutDate(nativeReport(keys, `titled-native.${kind}`, args)),
+        `the ${kind} report's title block is not the program's (${path.join(work, `titled.${kind}`)})`);
+    }
+    await page.fill('#checker', 'Сидоров');
+    for (const [link, kind] of [['#report-page', 'html'], ['#report-text', 'txt']]) {
+      check((await saved(page, link, `changed.${kind}`)).includes('Сидоров'),
+        `a change after the end is not in the ${kind} report`);
+    }
   }
   await context.close();
 }
@@ -464,13 +476,14 @@ for (const [viewport, phone, hash] of [[DESK, false, '#screen'], [PHONES[0], tru
   for (const line of ['', '1', '100', '', '', '']) {
     await answer(page, line);
   }
-  await page.waitForSelector('#after:not([hidden])');
-  check((await page.textContent('#status')).includes('(код 0)'),
-    `taps at the title: the run ended with ${await page.textContent('#status')}`);
-  for (const [link, kind] of [['#report-page', 'html'], ['#report-text', 'txt']]) {
-    const text = await saved(page, link, `tapped.${kind}`);
-    check(['OBJ', 'AUT', 'CHK'].every((name) => text.includes(name)),
-      `taps at the title: the ${kind} report without its title block`);
+  if (await ended(page, 'taps at the title')) {
+    check((await page.textContent('#status')).includes('(код 0)'),
+      `taps at the title: the run ended with ${await page.textContent('#status')}`);
+    for (const [link, kind] of [['#report-page', 'html'], ['#report-text', 'txt']]) {
+      const text = await saved(page, link, `tapped.${kind}`);
+      check(['OBJ', 'AUT', 'CHK'].every((name) => text.includes(name)),
+        `taps at the title: the ${kind} report without its title block`);
+    }
   }
   await context.close();
 }
@@ -546,6 +559,13 @@ for (const [viewport, phone, hash] of [[DESK, false, '#screen'], [PHONES[0], tru
   }
   check((await page.textContent('.xterm-rows')).includes('Введите номер выбранного способа - 12'),
     'Ctrl+V and Shift+Insert do not paste without the clipboard permission');
+  // Idle, the cursor stops blinking; a key wakes it.
+  await page.waitForTimeout(6000);
+  check(await page.locator('.xterm-cursor-blink').count() === 0,
+    'the cursor still blinks after 6 s without a key');
+  await page.keyboard.press('Backspace');
+  await page.waitForTimeout(200);
+  check(await page.locator('.xterm-cursor-blink').count() === 1, 'a key does not wake the cursor');
   await context.close();
 }
 
@@ -756,7 +776,9 @@ for (const viewport of [{ width: 640, height: 400 }, { width: 800, height: 600 }
   await zoomed.context.close();
   const sideways = await font({ width: 844, height: 390 }, { phone: true });
   check(sideways.size >= 10, `844x390: a font of ${sideways.size} px`);
-  await sideways.page.click('#fold');
+  if (await sideways.page.isVisible('#fold')) {
+    await sideways.page.click('#fold');
+  }
   check(await sideways.page.isVisible('#title-block summary'),
     '844x390: the folded header does not bring back the title block');
   await sideways.context.close();

@@ -264,8 +264,6 @@
     });
     term.open($('terminal'));
     term.textarea?.setAttribute('aria-label', 'Ввод ответа');
-    $('screen-text').replaceChildren(
-      ...Array.from({ length: ROWS }, () => document.createElement('div')));
     // Keys as web terminals have them: copy a selection, paste by the
     // browser's own paste (Ctrl+V, Shift+Insert, the context menu), which
     // xterm.js takes and which asks for no permission, so that it works on
@@ -316,7 +314,8 @@
     const settle = () => {
       firstPaint = 'settled';
       if (run === current) {
-        readOut(current, false);
+        readOut(current, current.newLine);
+        current.newLine = false;
         if (!typingElsewhere()) {
           term.focus();
         }
@@ -337,6 +336,10 @@
   function readOut(current, asking) {
     const buffer = term.buffer.active;
     const rows = $('screen-text').children;
+    if (rows.length !== ROWS) {
+      $('screen-text').replaceChildren(
+        ...Array.from({ length: ROWS }, () => document.createElement('div')));
+    }
     let prompt = '';
     for (let y = 0; y < ROWS; y += 1) {
       const text = buffer.getLine(buffer.viewportY + y)?.translateToString(true) ?? '';
@@ -680,6 +683,7 @@
       running: true,
       started: new Date(),
       prompt: '',  // what the program asked last
+      newLine: true,  // and the keys since are those of a new line
       connection: null,
       type(text) {
         this.connection.send(encoder.encode(text));
@@ -704,7 +708,9 @@
         'запятой (12.5); Esc очищает строку.';
     keyButtons(true);
     feed.clear();
-    foldHeader();
+    if (view === 'feed') {
+      foldHeader();
+    }
 
     // A start that failed, the reason given by the browser or the program.
     const notStarted = (reason) => failed(
@@ -728,6 +734,7 @@
       },
       lineRead(bytes) {
         current.lines.push(new TextDecoder().decode(bytes));
+        current.newLine = true;
       },
       // The program waits for keys (`waitMs` < 0: for as long as it takes).
       reading(waitMs) {
@@ -739,9 +746,13 @@
           reveal($('feed-log').lastElementChild);
         }
         if (view === 'screen' && current.shown) {
+          // The screen reads a line key by key: what it asks is on the
+          // cursor's line when the first key is awaited.
+          const asking = waitMs < 0 && current.newLine;
+          current.newLine &&= waitMs >= 0;
           term.write('', () => {
             if (alive()) {
-              readOut(current, waitMs < 0);
+              readOut(current, asking);
             }
           });
           // The keys go where the program reads them, unless the user has
@@ -797,6 +808,8 @@
           return;
         }
         const fresh = !term;
+        // Measured with the terminal's first font: one layout for both.
+        foldHeader();
         if (term) {
           term.reset();
           term.options.disableStdin = false;
@@ -813,7 +826,8 @@
         } else if (!fresh) {
           term.write('', () => {
             if (alive()) {
-              readOut(current, true);
+              readOut(current, current.newLine);
+              current.newLine = false;
             }
           });
           term.focus();
