@@ -612,8 +612,20 @@ for (const [viewport, phone] of [[PHONES[0], true], [PHONES[1], true],
 }
 
 // A line of 70,000 characters, sent from the field or pasted into the
-// terminal, is taken as the native program takes it: a 106, with the
-// reports.
+// terminal, is taken as the native program takes it: digits are a 106,
+// with the reports; a number and blanks, the number.
+{
+  const { context, page } = await open(DESK, { hash: '#feed' });
+  await waitForFeed(page, 'Для начала работы нажмите');
+  await answer(page, '');
+  await answer(page, '1');
+  await page.fill('#field', `100${' '.repeat(70000)}`);
+  await page.press('#field', 'Enter');
+  await page.waitForFunction(() => document.querySelector('#feed-log').textContent
+    .includes('Wy =>') || !document.querySelector('#after').hidden);
+  check((await feedText(page)).includes('Wy => (100.0*10^3'), 'a number and 70,000 blanks: not read');
+  await context.close();
+}
 for (const hash of ['#feed', '#screen']) {
   const { context, page } = await open(DESK, { hash });
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);

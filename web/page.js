@@ -328,11 +328,12 @@
   // What a screen reader reads of the screen: its rows as text, brought up
   // to date whenever the program waits for keys and at the end, so that it
   // is never behind the screen however fast the keys come; the rows that
-  // changed are read out (a log). xterm.js's own screenReaderMode brings
-  // its rows up to date up to a second late, drops text that comes without
-  // a key (dictation, a keyboard's suggestions) and keeps every edit of its
-  // input, a run's worth of nodes a run. `asking`: the program waits for an
-  // answer, and the cursor's line is what it asks.
+  // changed are read out (a log). Not xterm.js's own screenReaderMode: its
+  // rows lag up to a second behind the screen, it drops text that comes
+  // without a key (dictation, a keyboard's suggestions), and its input
+  // keeps every edit made in it, so that the page grows with every run.
+  // `asking`: the program waits for the first key of a line, and the
+  // cursor's line is what it asks.
   function readOut(current, asking) {
     const buffer = term.buffer.active;
     const rows = $('screen-text').children;
@@ -492,7 +493,7 @@
     const fill = (empty, full) => {
       page = page.replace(empty, () => full);
     };
-    const [[, object]] = fields;
+    const object = fields[0][1];
     if (object) {
       fill('<title>MELDROK 1.0: расчет сечения двутавровой балки</title>',
         `<title>MELDROK 1.0: ${escaped(object)}</title>`);
@@ -789,7 +790,7 @@
         $('after').hidden = false;
         // Not on "Начать заново": one more Enter, as the closing screen
         // asks, must not throw the run and its reports away.
-        ($('report-open').hidden ? $('repeat') : $('report-open')).focus();
+        ($('report-open').hidden ? $('report-text') : $('report-open')).focus();
       },
       failed: notStarted,
     };
