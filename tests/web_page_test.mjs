@@ -622,7 +622,8 @@ for (const [viewport, phone] of [[PHONES[0], true], [PHONES[1], true],
   await page.fill('#field', `100${' '.repeat(70000)}`);
   await page.press('#field', 'Enter');
   await page.waitForFunction(() => document.querySelector('#feed-log').textContent
-    .includes('Wy =>') || !document.querySelector('#after').hidden);
+    .includes('Wy =>') || !document.querySelector('#after').hidden, null, { timeout: 15000 })
+    .catch(() => {});
   check((await feedText(page)).includes('Wy => (100.0*10^3'), 'a number and 70,000 blanks: not read');
   await context.close();
 }
