@@ -41,14 +41,35 @@
   // takes the keys typed, and all the program tells goes to `post` as a
   // kind and its values.
   function programSide(post, settings) {
+    // The keys typed and not yet read, in the pieces they came in: a line
+    // of any length is one piece, never spread into an argument list.
     const keys = [];
+    let queued = 0;
     let wake = null;
+    const take = (capacity) => {
+      const taken = new Uint8Array(Math.min(capacity, queued));
+      let filled = 0;
+      while (filled < taken.length) {
+        const piece = keys[0].subarray(0, taken.length - filled);
+        taken.set(piece, filled);
+        filled += piece.length;
+        if (piece.length === keys[0].length) {
+          keys.shift();
+        } else {
+          keys[0] = keys[0].subarray(piece.length);
+        }
+      }
+      queued -= filled;
+      return taken;
+    };
     return {
       type(bytes) {
-        keys.push(...bytes);
-        if (wake && keys.length > 0) {
-          wake();
+        if (bytes.length === 0) {
+          return;
         }
+        keys.push(bytes);
+        queued += bytes.length;
+        wake?.();
       },
       page: {
         ...settings,
@@ -58,14 +79,13 @@
         lineRead: (bytes) => post('lineRead', bytes),
         // `hint`: what the prompt expected, where a number could not be read.
         ended: (status, hint) => post('ended', status, hint),
-        waiting: () => keys.length > 0,
+        waiting: () => queued > 0,
         // Up to `capacity` bytes as soon as there are any; null when
         // `waitMs` (from 0 up) passes first.
         read(capacity, waitMs) {
           return new Promise((resolve) => {
-            const take = () => resolve(Uint8Array.from(keys.splice(0, capacity)));
-            if (keys.length > 0) {
-              take();
+            if (queued > 0) {
+              resolve(take(capacity));
               return;
             }
             post('reading', waitMs);
@@ -73,7 +93,7 @@
             wake = () => {
               wake = null;
               clearTimeout(timer);
-              take();
+              resolve(take(capacity));
             };
             if (waitMs >= 0) {
               timer = setTimeout(() => {
@@ -118,13 +138,11 @@
   let compiledHere = null;
   function connect(settings, args, receive) {
     const waiting = [];
-    let send = (bytes) => waiting.push(...bytes);
+    let send = (bytes) => waiting.push(bytes);
     let stop = () => {};
     const begin = (target) => {
       send = target;
-      if (waiting.length > 0) {
-        send(Uint8Array.from(waiting.splice(0)));
-      }
+      waiting.splice(0).forEach((bytes) => send(bytes));
     };
     const here = () => {
       if (!compiledHere) {
@@ -191,6 +209,7 @@
     106: 'Расчет прерван: введено не число.',
     205: 'Расчет прерван: число вне допустимого диапазона (больше 1.7e38).',
   };
+  const TITLE = [['object', 'Объект'], ['author', 'Разработал'], ['checker', 'Проверил']];
 
   // Which view: as view.js chose it at the start, or as the link now says.
   function chosenView() {
@@ -203,18 +222,36 @@
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   let run = null;  // the run going on or last ended
-  let generation = 0;
+  const unfocused = () => !document.activeElement || document.activeElement === document.body;
+  // The user types into a field of the page (the title block's).
+  const typingElsewhere = () => document.activeElement?.matches('input, textarea') &&
+    !document.activeElement.closest('#terminal');
 
   // xterm.js, added once, when the screen is first shown (view.js).
   const loadXterm = () => window.meldrokLoadXterm();
 
   let term = null;
-  // A fresh terminal turns on its rows for a screen reader (xterm.js
-  // measures each of them, a layout a row) and takes the focus only once
-  // the program's first screen is painted and the frame after it is done,
-  // so that neither delays the screen: 'fresh' until its first bytes are
-  // written, 'painting' until they are painted, 'settled' after.
+  // A fresh terminal takes the focus only once the program's first screen
+  // is painted and the frame after it is done, so that it does not delay
+  // the screen: 'fresh' until its first bytes are written, 'painting' until
+  // they are painted, 'settled' after.
   let firstPaint = 'settled';
+  // The cursor blinks while keys come and for a few seconds after, then
+  // stands still, as many terminals have it: a cursor that blinks for ever
+  // keeps the page busy.
+  const BLINK_MS = 5000;
+  let blinking = null;
+  function stir() {
+    if (term.options.disableStdin) {
+      return;
+    }
+    if (!term.options.cursorBlink) {
+      term.options.cursorBlink = true;
+    }
+    clearTimeout(blinking);
+    blinking = setTimeout(() => { term.options.cursorBlink = false; }, BLINK_MS);
+  }
+
   function makeTerminal() {
     term = new Terminal({
       cols: COLUMNS,
@@ -227,22 +264,23 @@
     });
     term.open($('terminal'));
     term.textarea?.setAttribute('aria-label', 'Ввод ответа');
-    // Keys as web terminals have them: copy a selection, paste, Tab out,
-    // Alt+Enter for the page's full screen.
+    // Keys as web terminals have them: copy a selection, paste by the
+    // browser's own paste (Ctrl+V, Shift+Insert, the context menu), which
+    // xterm.js takes and which asks for no permission, so that it works on
+    // a page opened as a file; Tab out; Alt+Enter for the page's full
+    // screen.
     term.attachCustomKeyEventHandler((event) => {
       if (event.type !== 'keydown') {
         return true;
       }
       const key = event.key.toLowerCase();
       if (event.ctrlKey && key === 'c' && term.hasSelection()) {
-        navigator.clipboard?.writeText(term.getSelection());
+        navigator.clipboard?.writeText(term.getSelection()).catch(() => {});
         term.clearSelection();
         return false;
       }
       if ((event.ctrlKey && key === 'v') || (event.shiftKey && key === 'insert')) {
-        navigator.clipboard?.readText().then((text) => run?.type(text)).catch(() => {});
-        event.preventDefault();
-        return false;
+        return false;  // the browser pastes
       }
       if (key === 'tab') {
         return false;  // the browser moves the focus
@@ -257,14 +295,17 @@
       }
       return true;
     });
-    term.onData((text) => run?.type(text));
-    window.addEventListener('resize', fit);
+    term.onData((text) => {
+      stir();
+      run?.type(text);
+    });
     firstPaint = 'fresh';
+    stir();
   }
 
   // The program's bytes on the screen; the first of a fresh terminal's
   // settle it once painted.
-  function show(bytes, alive) {
+  function show(bytes, current) {
     if (firstPaint !== 'fresh') {
       term.write(bytes);
       return;
@@ -272,36 +313,119 @@
     firstPaint = 'painting';
     const settle = () => {
       firstPaint = 'settled';
-      term.options.screenReaderMode = true;
-      if (alive()) {
-        term.focus();
+      if (run === current) {
+        readOut(current, current.newLine);
+        current.newLine = false;
+        if (!typingElsewhere()) {
+          term.focus();
+        }
       }
     };
     term.write(bytes, () => requestAnimationFrame(() => requestAnimationFrame(() =>
       setTimeout(settle))));
   }
 
+  // What a screen reader reads of the screen: its rows as text, brought up
+  // to date whenever the program waits for keys and at the end, so that it
+  // is never behind the screen however fast the keys come; the rows that
+  // changed are read out (a log). Not xterm.js's own screenReaderMode: its
+  // rows lag up to a second behind the screen, it drops text that comes
+  // without a key (dictation, a keyboard's suggestions), and its input
+  // keeps every edit made in it, so that the page grows with every run.
+  // `asking`: the program waits for the first key of a line, and the
+  // cursor's line is what it asks.
+  function readOut(current, asking) {
+    const buffer = term.buffer.active;
+    const rows = $('screen-text').children;
+    if (rows.length !== ROWS) {
+      $('screen-text').replaceChildren(
+        ...Array.from({ length: ROWS }, () => document.createElement('div')));
+    }
+    let prompt = '';
+    for (let y = 0; y < ROWS; y += 1) {
+      const text = buffer.getLine(buffer.viewportY + y)?.translateToString(true) ?? '';
+      if (rows[y].textContent !== text) {
+        rows[y].textContent = text;
+      }
+      if (y <= buffer.cursorY && text.trim()) {
+        prompt = text.trim();
+      }
+    }
+    if (asking) {
+      current.prompt = prompt;
+    }
+  }
+
+  // The terminal of a run that has ended: no keys, no blinking, out of the
+  // Tab order.
+  function quiet(current) {
+    term.options.disableStdin = true;
+    term.options.cursorBlink = false;
+    clearTimeout(blinking);
+    term.blur();
+    term.textarea.tabIndex = -1;
+    term.write('', () => {
+      if (run === current) {
+        readOut(current, false);
+      }
+    });
+  }
+
+  // One row of the font at 16 px, measured once: the terminal opens at the
+  // size it gives instead of measuring itself at every step.
+  let probeBox = null;
+  function probe() {
+    if (!probeBox) {
+      const span = document.createElement('span');
+      span.style.cssText = `font: 16px ${FONT}; white-space: pre; position: absolute;` +
+        ' visibility: hidden';
+      span.textContent = 'W'.repeat(COLUMNS);
+      $('terminal').append(span);
+      const box = span.getBoundingClientRect();
+      probeBox = { width: box.width, height: box.height };
+      span.remove();
+    }
+    return probeBox;
+  }
+
   // The space under the header for all 80 columns and 25 rows, however far
-  // the page is scrolled.
+  // the page is scrolled, with the keys' row and the page's margin under
+  // it. The focus ring stands in the margins around the screen.
   function room() {
+    const keys = $('screen-view').querySelector('div.keys');
     const top = $('screen-frame').getBoundingClientRect().top + window.scrollY;
+    const style = getComputedStyle(keys);
+    const below = keys.offsetHeight + parseFloat(style.marginTop) +
+      parseFloat(style.marginBottom) + parseFloat(getComputedStyle(document.body).paddingBottom);
     return {
-      width: $('screen-frame').clientWidth,
-      height: Math.max(120, window.innerHeight - top -
-        $('screen-view').querySelector('div.keys').offsetHeight - 16),
+      width: $('screen-view').clientWidth,
+      height: Math.max(120, window.innerHeight - top - below),
     };
   }
 
-  // The font that fits, guessed from one row of it at 16 px, so that the
-  // terminal opens at its size instead of measuring itself at every step.
+  // In "Экран", a window too low for the header above 80x25 (a page zoomed
+  // in, a phone held sideways) folds the header into one button, so that
+  // the screen gets the height and zooming in makes its text larger; the
+  // button unfolds it for as long as wanted.
+  let unfolded = false;
+  function foldHeader() {
+    const body = document.body;
+    body.classList.remove('folded');
+    $('fold').hidden = true;
+    let low = false;
+    if (!$('screen-view').hidden) {
+      const box = probe();
+      const { width, height } = room();
+      low = height / (box.height * ROWS) < 0.9 * width / box.width;
+    }
+    $('fold').hidden = !low;
+    $('fold').setAttribute('aria-expanded', String(unfolded));
+    body.classList.toggle('folded', low && !unfolded);
+  }
+
+  // The font that fits, guessed from one row of it at 16 px.
   function fittingFontSize() {
-    const probe = document.createElement('span');
-    probe.style.cssText = `font: 16px ${FONT}; white-space: pre; position: absolute;` +
-      ' visibility: hidden';
-    probe.textContent = 'W'.repeat(COLUMNS);
-    $('terminal').append(probe);
-    const box = probe.getBoundingClientRect();
-    probe.remove();
+    const box = probe();
     const { width, height } = room();
     const scale = Math.min(width / box.width, height / (box.height * ROWS));
     return Math.max(MIN_FONT, Math.floor(16 * scale * 4) / 4);
@@ -348,22 +472,94 @@
       `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}`;
   }
 
-  const links = [];
-  // A report of the run, as the program handed it over, offered to open or
-  // save.
-  function offer(bytes, type, ...anchors) {
-    if (!bytes) {
-      anchors.forEach(([anchor]) => { anchor.hidden = true; });
-      return;
+  // Text as XML holds it, escaped as the program's HTML report escapes it.
+  const escaped = (text) => text.replace(/[\0-\x08\x0b-\x1f\ufffe\uffff]/g, '\ufffd')
+    .replace(/[&<>"']/g, (c) => `&${{ '&': 'amp', '<': 'lt', '>': 'gt', '"': 'quot', "'": '#39' }[c]};`);
+
+  // A report as offered: the program makes its reports with the title block
+  // empty, and the page fills the block in as it stands when the report is
+  // offered, the way the program fills it from --object, --author and
+  // --checker. So a field filled before, during or after the run reaches
+  // both reports, a change after the end the next download, and the run is
+  // never started again for it.
+  function titled(name, bytes) {
+    const fields = TITLE.map(([id, label]) => [label, $(id).value.trim()]);
+    if (!name.endsWith('.html')) {
+      const head = fields.filter(([, value]) => value)
+        .map(([label, value]) => `${label}: ${value.replace(/[\0-\x1f]/g, ' ')}\n`).join('');
+      return head ? [head, '\n', bytes] : [bytes];
     }
-    const url = URL.createObjectURL(new Blob([bytes], { type }));
-    links.push(url);
-    for (const [anchor, name] of anchors) {
-      anchor.href = url;
-      if (name) {
-        anchor.download = name;
+    let page = new TextDecoder().decode(bytes);
+    const fill = (empty, full) => {
+      page = page.replace(empty, () => full);
+    };
+    const object = fields[0][1];
+    if (object) {
+      fill('<title>MELDROK 1.0: расчет сечения двутавровой балки</title>',
+        `<title>MELDROK 1.0: ${escaped(object)}</title>`);
+    }
+    const line = '<span class="line"></span>';
+    for (const [label, value] of fields.filter(([, text]) => text)) {
+      fill(`<th>${label}</th><td>${line}</td>`, `<th>${label}</th><td>${escaped(value)}</td>`);
+      fill(`<td>${label}</td><td>${line}</td><td></td>`,
+        `<td>${label}</td><td>${line}</td><td>${escaped(value)}</td>`);
+    }
+    return [page];
+  }
+
+  // The final choice as the HTML report names it ("7 × двутавр № 55"), if
+  // the run came to one.
+  function finalChoice(bytes) {
+    if (!bytes) {
+      return '';
+    }
+    const page = new DOMParser().parseFromString(new TextDecoder().decode(bytes), 'text/html');
+    return page.querySelector('p.choice strong')?.textContent ?? '';
+  }
+
+  const links = [];
+  // The reports of the run, as the program handed them over with the title
+  // block filled in, offered to open or save.
+  function offerReports(current) {
+    links.splice(0).forEach((url) => URL.revokeObjectURL(url));
+    const name = `meldrok-${stamp(current.started)}`;
+    const offer = (report, type, ...anchors) => {
+      const bytes = current.reports[report];
+      if (!bytes) {
+        anchors.forEach(([anchor]) => { anchor.hidden = true; });
+        return;
       }
-      anchor.hidden = false;
+      const url = URL.createObjectURL(new Blob(titled(report, bytes), { type }));
+      links.push(url);
+      for (const [anchor, download] of anchors) {
+        anchor.href = url;
+        if (download) {
+          anchor.download = download;
+        }
+        anchor.hidden = false;
+      }
+    };
+    offer('meldrok.html', 'text/html', [$('report-open')], [$('report-page'), `${name}.html`]);
+    offer('meldrok.txt', 'text/plain', [$('report-text'), `${name}.txt`]);
+  }
+
+  // The newest line where it can be read: above the answer form, and the
+  // form above a phone's keyboard. Where the keyboard covers the window
+  // rather than shrinking it, the visual viewport says how far.
+  function keyboardInset() {
+    const view = window.visualViewport;
+    const covered = view && view.scale < 1.01 ? innerHeight - view.offsetTop - view.height : 0;
+    $('answer').style.bottom = `${Math.max(0, Math.round(covered))}px`;
+  }
+  function reveal(element) {
+    const view = window.visualViewport;
+    let limit = view ? view.offsetTop + view.height : innerHeight;
+    if (!$('answer').hidden) {
+      limit = Math.min(limit, $('answer').getBoundingClientRect().top);
+    }
+    const below = element.getBoundingClientRect().bottom - limit;
+    if (below > 0) {
+      window.scrollBy(0, Math.ceil(below));
     }
   }
 
@@ -371,10 +567,16 @@
   const feed = {
     block: null,
     text: '',
+    since: '',  // written since the program last waited for an answer
+    midLine: false,  // and then the line was not yet ended
+    lastError: null,
     clear() {
       $('feed-log').replaceChildren();
       this.block = null;
       this.text = '';
+      this.since = '';
+      this.midLine = false;
+      this.lastError = null;
     },
     newBlock() {
       this.block = document.createElement('pre');
@@ -382,27 +584,82 @@
       $('feed-log').append(this.block);
     },
     write(text) {
+      this.since += text;
       text.split('\f').forEach((part, index) => {
         if (index > 0 || !this.block) {
           this.newBlock();
         }
         this.text += part;
-        this.block.textContent = this.text;
+        this.render();
       });
-      this.block.scrollIntoView({ block: 'end' });
+      reveal(this.block);
+    },
+    // The block's text, the program's to the blank; a line the screen
+    // centres (eight blanks in or more) is centred in the window, so that a
+    // narrow one does not break it into fragments.
+    render() {
+      const parts = [];
+      let plain = '';
+      for (const line of this.text.split(/(?<=\n)/)) {
+        if (/^ {8,}\S/.test(line)) {
+          if (plain) {
+            parts.push(plain);
+            plain = '';
+          }
+          const centred = document.createElement('span');
+          centred.className = 'centred';
+          centred.textContent = line;
+          parts.push(centred);
+        } else {
+          plain += line;
+        }
+      }
+      if (plain) {
+        parts.push(plain);
+      }
+      this.block.replaceChildren(...parts);
     },
     error(text) {
       const line = document.createElement('p');
       line.className = 'error';
-      line.textContent = text.trim();
+      line.append(text.trim());
       $('feed-log').append(line);
-      line.scrollIntoView({ block: 'end' });
+      this.lastError = line;
+      reveal(line);
     },
-    // What the program asks now: the line it is on, or the last one shown.
+    // The plain words of a run-time error, beside its line.
+    explain(words) {
+      if (this.lastError) {
+        const plain = document.createElement('span');
+        plain.className = 'plain';
+        plain.textContent = ` ${words}`;
+        this.lastError.append(plain);
+        reveal(this.lastError);
+      }
+    },
+    // What the program asks now: what it wrote since the last answer, where
+    // that is a few lines (a prompt of two lines, the closing screen), else
+    // the last paragraph of it; the line that was open before the answer
+    // (its echo) is not part of it.
     prompt() {
-      const lines = this.text.split('\n');
-      const open = lines[lines.length - 1].trim();
-      return open || lines.reverse().find((line) => line.trim())?.trim() || 'Ответ';
+      let asked = this.since;
+      if (this.midLine) {
+        const end = asked.indexOf('\n');
+        asked = end < 0 ? '' : asked.slice(end + 1);
+      }
+      if (this.since) {
+        this.midLine = !/[\n\f]$/.test(this.since);
+      }
+      this.since = '';
+      const lines = asked.slice(asked.lastIndexOf('\f') + 1).split('\n')
+        .map((line) => line.trim());
+      while (lines.length > 0 && !lines[lines.length - 1]) {
+        lines.pop();
+      }
+      const shown = lines.filter(Boolean);
+      const asks = shown.length <= 3 ? shown : lines.slice(lines.lastIndexOf('') + 1);
+      return asks.join('\n') ||
+        this.text.split('\n').reverse().find((line) => line.trim())?.trim() || 'Ответ';
     },
   };
 
@@ -415,8 +672,6 @@
 
   // One run of the program in `view`, fed `lines` first as if typed.
   function start(view, lines = []) {
-    generation += 1;
-    const mine = generation;
     run?.connection.stop();
     links.splice(0).forEach((url) => URL.revokeObjectURL(url));
     const current = {
@@ -428,13 +683,15 @@
       shown: false,
       running: true,
       started: new Date(),
+      prompt: '',  // what the program asked last
+      newLine: true,  // and the keys since are those of a new line
       connection: null,
       type(text) {
         this.connection.send(encoder.encode(text));
       },
     };
     run = current;
-    const alive = () => mine === generation;
+    const alive = () => run === current;
     if (location.hash !== `#${view}`) {
       location.replace(`#${view}`);
     }
@@ -442,6 +699,7 @@
     $('switch').textContent = view === 'feed' ? 'Показать экран 80x25' : 'Показать ленту';
     $('screen-view').hidden = view !== 'screen';
     $('feed-view').hidden = view !== 'feed';
+    $('answer').hidden = false;
     $('after').hidden = true;
     $('status').textContent = '';
     $('how-to').textContent = view === 'feed'
@@ -451,6 +709,9 @@
         'запятой (12.5); Esc очищает строку.';
     keyButtons(true);
     feed.clear();
+    if (view === 'feed') {
+      foldHeader();
+    }
 
     // A start that failed, the reason given by the browser or the program.
     const notStarted = (reason) => failed(
@@ -461,7 +722,7 @@
         if (view === 'feed') {
           feed.write(decoder.decode(bytes, { stream: true }));
         } else if (current.shown) {
-          show(bytes, alive);
+          show(bytes, current);
         } else {
           current.early.push(bytes);  // until the terminal is there
         }
@@ -474,17 +735,32 @@
       },
       lineRead(bytes) {
         current.lines.push(new TextDecoder().decode(bytes));
+        current.newLine = true;
       },
       // The program waits for keys (`waitMs` < 0: for as long as it takes).
       reading(waitMs) {
         if (view === 'feed' && waitMs < 0) {
-          $('prompt').textContent = feed.prompt();
+          const prompt = feed.prompt();
+          $('prompt').textContent = prompt;
+          current.prompt = prompt.split('\n').pop();
+          // The label may take more lines than before, and the form more room.
+          reveal($('feed-log').lastElementChild);
         }
-        // The keys go where the program reads them, unless the user has
-        // gone elsewhere on the page.
-        if (view === 'screen' && current.shown && firstPaint === 'settled' &&
-            (!document.activeElement || document.activeElement === document.body)) {
-          term.focus();
+        if (view === 'screen' && current.shown) {
+          // The screen reads a line key by key: what it asks is on the
+          // cursor's line when the first key is awaited.
+          const asking = waitMs < 0 && current.newLine;
+          current.newLine &&= waitMs >= 0;
+          term.write('', () => {
+            if (alive()) {
+              readOut(current, asking);
+            }
+          });
+          // The keys go where the program reads them, unless the user has
+          // gone elsewhere on the page.
+          if (firstPaint === 'settled' && unfocused()) {
+            term.focus();
+          }
         }
       },
       ended(status, hint) {
@@ -493,29 +769,33 @@
         current.connection.stop();  // all it had to tell has come
         const words = status === 106 && hint ? `Расчет прерван: ${hint}`
           : STATUS[status] || `Программа закончилась с кодом ${status}.`;
-        $('status').textContent = `${words} (код ${status})`;
+        const choice = finalChoice(current.reports['meldrok.html']);
+        $('status').textContent = `${words}${choice ? ` Итог: ${choice}.` : ''} (код ${status})`;
+        if (view === 'feed') {
+          feed.explain(words);
+        }
         $('how-to').textContent = 'Расчет окончен. Отчет можно открыть или сохранить; ' +
           '«Начать заново» начинает новый расчет.';
-        const name = `meldrok-${stamp(current.started)}`;
-        offer(current.reports['meldrok.html'], 'text/html', [$('report-open')],
-          [$('report-page'), `${name}.html`]);
-        offer(current.reports['meldrok.txt'], 'text/plain', [$('report-text'), `${name}.txt`]);
+        offerReports(current);
+        // Where the same answers again stand: at the prompt the run ended
+        // at, or, after a normal end, at the closing screen.
+        const at = current.prompt.length > 60 ? `${current.prompt.slice(0, 59)}…` : current.prompt;
+        $('repeat').textContent = status === 0 ? 'Повторить ответы и вернуться к последнему экрану'
+          : at ? `Повторить ответы и вернуться к «${at}»` : 'Повторить ответы';
         keyButtons(false);
-        if (term) {
-          term.options.disableStdin = true;
-          term.options.cursorBlink = false;
-          term.blur();
+        $('answer').hidden = true;
+        if (view === 'screen' && current.shown) {
+          quiet(current);
         }
         $('after').hidden = false;
-        $('again').focus();
+        // Not on "Начать заново": one more Enter, as the closing screen
+        // asks, must not throw the run and its reports away.
+        ($('report-open').hidden ? $('report-text') : $('report-open')).focus();
       },
       failed: notStarted,
     };
     const settings = { feed: view === 'feed', rows: ROWS, columns: COLUMNS };
-    const args = ['--report=meldrok.html', ...['object', 'author', 'checker']
-      .filter((field) => $(field).value.trim())
-      .map((field) => `--${field}=${$(field).value.trim()}`)];
-    current.connection = connect(settings, args, (kind, ...values) => {
+    current.connection = connect(settings, [], (kind, ...values) => {
       if (alive()) {
         told[kind](...values);
       }
@@ -529,17 +809,28 @@
           return;
         }
         const fresh = !term;
+        // Measured with the terminal's first font: one layout for both.
+        foldHeader();
         if (term) {
           term.reset();
           term.options.disableStdin = false;
-          term.options.cursorBlink = true;
+          term.textarea.tabIndex = 0;
+          stir();
         } else {
           makeTerminal();
         }
-        current.early.splice(0).forEach((bytes) => show(bytes, alive));
+        current.early.splice(0).forEach((bytes) => show(bytes, current));
         current.shown = true;
         fit();
-        if (!fresh) {
+        if (!current.running) {
+          quiet(current);
+        } else if (!fresh) {
+          term.write('', () => {
+            if (alive()) {
+              readOut(current, current.newLine);
+              current.newLine = false;
+            }
+          });
           term.focus();
         }
       }).catch(() => failed('Не удалось загрузить экран (xterm.js). Откройте «Ленту».'));
@@ -548,17 +839,25 @@
     }
   }
 
-  // The answer field: a line goes to the program when it is finished, so a
-  // phone keyboard's composing never reaches it; a comma becomes a point as
-  // it is typed, as a Russian keyboard's decimal key gives a comma.
-  $('field').addEventListener('input', () => {
+  // The answer field: a line goes to the program when it is sent, so a
+  // phone keyboard's composing never reaches it. A comma becomes a point
+  // (a Russian keyboard's decimal key gives a comma) when the line is sent,
+  // and in the field once no composition is open: a value rewritten under
+  // a composition makes the keyboard type its text again.
+  const point = () => {
     const field = $('field');
     if (field.value.includes(',')) {
       const at = field.selectionStart;
       field.value = field.value.replace(/,/g, '.');
       field.setSelectionRange(at, at);
     }
+  };
+  $('field').addEventListener('input', (event) => {
+    if (!event.isComposing) {
+      point();
+    }
   });
+  $('field').addEventListener('compositionend', () => setTimeout(point));
   $('field').addEventListener('keydown', (event) => {
     if (event.key === 'Escape') {
       $('field').value = '';
@@ -567,8 +866,8 @@
   });
   $('answer').addEventListener('submit', (event) => {
     event.preventDefault();
-    if (run?.running && !event.isComposing) {
-      run.type(`${$('field').value}\n`);
+    if (run?.running) {
+      run.type(`${$('field').value.replace(/,/g, '.')}\n`);
       $('field').value = '';
     }
   });
@@ -591,6 +890,24 @@
       term?.focus();
     });
   }
+  // Keys typed in "Экран" with the focus nowhere (the moment the first
+  // screen shows, before the terminal takes the focus, or after a click on
+  // the page) are the program's, not lost.
+  document.addEventListener('keydown', (event) => {
+    if (!run?.running || run.view !== 'screen' || !unfocused() || event.ctrlKey ||
+        event.altKey || event.metaKey || event.isComposing) {
+      return;
+    }
+    const named = { Enter: KEYS.enter, Escape: KEYS.esc, Backspace: KEYS.backspace };
+    const key = named[event.key] ?? ([...event.key].length === 1 ? event.key : null);
+    if (key) {
+      event.preventDefault();
+      run.type(key);
+      if (term && firstPaint === 'settled') {
+        term.focus();
+      }
+    }
+  });
 
   // The lines of the run going on: those it has read, or, until it has
   // read all it was fed (a worker takes a moment to start), those.
@@ -612,15 +929,32 @@
     const lines = run.status === 255 ? run.lines : run.lines.slice(0, -1);
     start(run.view, lines);
   });
-  // The title block reaches the run going on: a fresh one, fed every line
-  // so far, takes the new fields.
-  for (const field of ['object', 'author', 'checker']) {
-    $(field).addEventListener('change', () => {
-      if (run?.running) {
-        start(run.view, sofar());
+  // The title block goes into the reports as they are offered; after the
+  // end, a change is offered at once.
+  for (const [field] of TITLE) {
+    $(field).addEventListener('input', () => {
+      if (run && !run.running) {
+        offerReports(run);
       }
     });
   }
+  $('fold').addEventListener('click', () => {
+    unfolded = !unfolded;
+    foldHeader();
+    fit();
+  });
+  window.addEventListener('resize', () => {
+    foldHeader();
+    fit();
+  });
+  window.visualViewport?.addEventListener('resize', () => {
+    keyboardInset();
+    const newest = $('feed-log').lastElementChild;
+    if (newest && document.activeElement === $('field')) {
+      reveal(newest);
+    }
+  });
+  window.visualViewport?.addEventListener('scroll', keyboardInset);
   window.addEventListener('beforeunload', (event) => {
     if (sofar().length > 0) {
       event.preventDefault();

@@ -1,11 +1,15 @@
 // The page as a phone and a desk use it, in headless Chromium: the reading
 // view ("Лента") with its answer field, answers typed as a phone keyboard
 // sends them, its text against the native program's piped output; the
-// switch between the views mid-run; the title block in both reports; the
-// same answers again after a slip; the habits of a web terminal (copy,
-// paste, Tab out, the end of a run, a question before a run is thrown
-// away, a start that fails); the fit at 200% zoom; and axe-core's WCAG 2.1
-// A/AA rules in both views on a phone and a desk. No request leaves file://.
+// switch between the views mid-run; the title block in both reports,
+// filled at any time without touching the run; the same answers again
+// after a slip; the habits of a web terminal (copy, paste, text that comes
+// without keys, typing the moment the screen shows, Tab out, the end of a
+// run, a question before a run is thrown away, a start that fails); what a
+// screen reader reads; the newest line above the answer form; a line of
+// any length; the fit at 200% zoom and on a phone held sideways; a page
+// that does not grow from run to run; and axe-core's WCAG 2.1 A/AA rules
+// in both views on a phone and a desk. No request leaves file://.
 //
 // usage: node web_page_test.mjs SITE PROGRAM WORKDIR
 //        (exit 77: playwright-core or chromium missing)
@@ -34,9 +38,11 @@ const native = (keys) => spawnSync(program, [], {
 }).stdout.toString();
 
 // `policy`: a Content-Security-Policy the page is served with.
-async function open(viewport, { phone = false, hash = '', init = null, policy = null } = {}) {
+// `scale`: device pixels to a CSS pixel (2 for a desk's 200% zoom).
+async function open(viewport, { phone = false, hash = '', init = null, policy = null,
+  scale = phone ? 3 : 1 } = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true,
-    isMobile: phone, hasTouch: phone, deviceScaleFactor: phone ? 3 : 1 });
+    isMobile: phone, hasTouch: phone, deviceScaleFactor: scale });
   await context.route('**/*', (route) => {
     const url = route.request().url();
     const local = url.startsWith('file:') || url.startsWith('data:') || url.startsWith('blob:');
@@ -79,6 +85,80 @@ async function answer(page, text) {
   await page.waitForTimeout(60);
 }
 
+// Text as a phone keyboard types it into the focused field: composed, then
+// committed.
+async function compose(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length,
+    selectionEnd: text.length });
+  await cdp.send('Input.insertText', { text });
+  await cdp.detach();
+}
+
+// Text that comes without a key: dictation, a keyboard's suggestion.
+async function insertText(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.insertText', { text });
+  await cdp.detach();
+}
+
+// The rows of the screen as shown, and whether a screen reader has them
+// all: every row that is not blank is in the page's accessibility tree.
+async function heard(page) {
+  const rows = await page.evaluate(() => [...document.querySelectorAll('.xterm-rows > div')]
+    .map((row) => row.textContent.replace(/\s+/g, ' ').trim()).filter(Boolean));
+  const tree = (await page.locator('#screen-view').ariaSnapshot()).replace(/\s+/g, ' ');
+  const missing = rows.filter((row) => !tree.includes(row));
+  return { rows, missing };
+}
+
+// Where the newest line of the feed stands: its box, the answer form's top
+// and the window's height.
+const newestLine = (page) => page.evaluate(() => {
+  const newest = document.querySelector('#feed-log').lastElementChild;
+  const walker = document.createTreeWalker(newest, NodeFilter.SHOW_TEXT);
+  let last = null;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (node.textContent.trim()) {
+      last = node;
+    }
+  }
+  const at = last.textContent.trimEnd().length - 1;
+  const range = document.createRange();
+  range.setStart(last, at);
+  range.setEnd(last, at + 1);
+  const box = range.getBoundingClientRect();
+  return { text: last.textContent.trim().split('\n').pop(), top: box.top, bottom: box.bottom,
+    form: document.querySelector('#answer').getBoundingClientRect().top, height: innerHeight };
+});
+
+// Waits for the end of the run; false, said, when it does not come.
+async function ended(page, what) {
+  try {
+    await page.waitForSelector('#after:not([hidden])', { timeout: 15000 });
+    return true;
+  } catch {
+    check(false, `${what}: the run did not end`);
+    return false;
+  }
+}
+
+// A report the page offers, as saved.
+async function saved(page, link, name) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(link)]);
+  const file = path.join(work, name);
+  await download.saveAs(file);
+  return readFileSync(file, 'utf8');
+}
+const withoutDate = (text) => text.replace(/\d{4}-\d{2}-\d{2} \d{2}:\d{2}/g, 'DATE');
+// The native program's report of `keys`, with `args` for its title block.
+function nativeReport(keys, name, args) {
+  const file = path.join(work, name);
+  spawnSync(program, ['--report', file, ...args], {
+    input: keys, env: { LC_ALL: 'C.UTF-8' }, stdio: ['pipe', 'ignore', 'ignore'] });
+  return readFileSync(file, 'utf8');
+}
+
 async function axe(page, what) {
   if (!existsSync(axePath)) {
     check(false, 'axe-core is not installed (npm ci in web/)');
@@ -101,6 +181,26 @@ for (const viewport of PHONES) {
   const what = `${viewport.width}x${viewport.height}`;
   const { context, page } = await open(viewport, { phone: true });
   await waitForFeed(page, 'Для начала работы нажмите');
+  // A line the screen centres stays whole and centred.
+  const centred = await page.evaluate(() => {
+    const block = document.querySelector('#feed-log pre');
+    const walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const at = node.textContent.indexOf('MELDROK версия 1.0');
+      if (at >= 0) {
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + 'MELDROK версия 1.0'.length);
+        const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
+        const frame = block.getBoundingClientRect();
+        return { lines: new Set(boxes.map((box) => Math.round(box.top))).size,
+          left: boxes[0].left - frame.left, right: frame.right - boxes[boxes.length - 1].right };
+      }
+    }
+    return null;
+  });
+  check(centred && centred.lines === 1 && Math.abs(centred.left - centred.right) < 30,
+    `${what}: "MELDROK версия 1.0" stands as ${JSON.stringify(centred)}`);
   await answer(page, '');
   // The title block, filled in during the run, reaches its reports.
   await page.click('#title-block summary');
@@ -114,10 +214,25 @@ for (const viewport of PHONES) {
     `${what}: xterm.js loaded for the reading view`);
   check(await page.getAttribute('#field', 'inputmode') === 'decimal' &&
     await page.getAttribute('#field', 'enterkeyhint') === 'send', `${what}: the field's keyboard`);
-  for (const line of afterTitle) {
+  for (const [index, line] of afterTitle.entries()) {
+    if (line === '2' && afterTitle[index - 1] === '300') {
+      // A prompt of two lines is the field's label whole.
+      await page.waitForFunction(() => document.querySelector('#prompt').textContent
+        .includes('Мизг'), null, { timeout: 5000 }).catch(() => {});
+      const label = await page.textContent('#prompt');
+      check(label.includes('Введите число сечений на балке с неблагоприятными') &&
+        label.includes('сочетаниями Мизг и Q:'), `${what}: the field's label is ${label}`);
+    }
     await answer(page, line);
   }
   await page.waitForSelector('#after:not([hidden])');
+  // The end: the field and its buttons gone, the final choice named, the
+  // focus on the report.
+  check(!(await page.isVisible('#answer')), `${what}: the answer field stays after the end`);
+  const status = await page.textContent('#status');
+  check(status.includes('Итог: двутавр № 50.'), `${what}: the status says ${status}`);
+  check(await page.evaluate(() => document.activeElement?.id === 'report-open'),
+    `${what}: the focus is not on "Открыть отчет" at the end`);
   const fed = await feedText(page);
   const piped = native(`${method3.join('\n')}\n`);
   if (fed !== piped) {
@@ -170,6 +285,11 @@ for (const viewport of PHONES) {
   await answer(page, 'abc');
   await page.waitForSelector('#after:not([hidden])');
   check((await page.textContent('#status')).includes('(код 106)'), 'abc: no status 106');
+  const error = await page.textContent('#feed-log p.error');
+  check(/Runtime error 106.*Расчет прерван: /.test(error), `the error line without its words: ${error}`);
+  const repeat = await page.textContent('#repeat');
+  check(repeat.includes('Введите максимальный изгибающий момент'),
+    `"Повторить ответы" does not say where it returns to: ${repeat}`);
   await page.click('#repeat');
   await waitForFeed(page, 'Введите максимальный изгибающий момент');
   check(!(await page.isVisible('#after')), '"Повторить ответы" ended the run again');
@@ -239,18 +359,333 @@ for (const viewport of PHONES) {
   await page.keyboard.press('Tab');
   check(await page.evaluate(() => !document.activeElement?.closest('#terminal')),
     'Tab stayed in the terminal');
-  // The end: no more keys, the buttons off, the focus on "Начать заново".
+  // The terminal's frame shows where the focus is.
   await page.focus('.xterm-helper-textarea');
+  const ring = await page.evaluate(() => getComputedStyle(document.querySelector('#screen-frame')));
+  check(ring.outlineStyle === 'solid' && parseFloat(ring.outlineWidth) >= 2,
+    `no focus ring on the terminal: ${ring.outlineStyle} ${ring.outlineWidth}`);
+  // The end: no more keys, the buttons off, the focus on "Открыть отчет",
+  // the terminal out of the Tab order.
   await page.keyboard.press('Control+c');
   await page.waitForSelector('#after:not([hidden])');
-  check(await page.evaluate(() => document.activeElement?.id === 'again'),
-    'the focus is not on "Начать заново" at the end');
+  check(await page.evaluate(() => document.activeElement?.id === 'report-open'),
+    'the focus is not on "Открыть отчет" at the end');
   check(await page.isDisabled('button[data-key="enter"]'), 'a key button works after the end');
   check((await page.textContent('#how-to')).includes('окончен'), 'the header does not say so');
-  await page.keyboard.press('Enter');
+  await page.keyboard.press('Shift+Tab');
+  check(await page.evaluate(() => !document.activeElement?.closest('#terminal')),
+    'the finished terminal is in the Tab order');
+  // A new run is a deliberate act: "Начать заново".
+  await page.click('#again');
   await waitForRows(page, 'Для начала работы нажмите');
   check(await page.evaluate(() => document.activeElement?.closest('#terminal') !== null),
     'a new run without the focus in its terminal');
+  await context.close();
+}
+
+// One more Enter after the end, as the closing screen asks ("Жмите
+// <ENTER>"), keeps the finished run and its reports, in both views.
+for (const [viewport, phone, hash] of [[DESK, false, '#screen'], [PHONES[0], true, '#feed']]) {
+  const { context, page } = await open(viewport, { phone, hash });
+  const feed = hash === '#feed';
+  await (feed ? waitForFeed : waitForRows)(page, 'Для начала работы нажмите');
+  for (const line of ['', '1', '100', '', '', '']) {
+    if (feed) {
+      await answer(page, line);
+    } else {
+      await page.waitForTimeout(150);
+      await page.keyboard.type(line);
+      await page.keyboard.press('Enter');
+    }
+  }
+  await page.waitForSelector('#after:not([hidden])');
+  const opened = context.waitForEvent('page', { timeout: 3000 }).catch(() => null);
+  await page.keyboard.press('Enter');
+  await (await opened)?.close();
+  await page.waitForTimeout(500);
+  check(await page.isVisible('#after') && await page.isVisible('#report-page') &&
+    (await page.textContent('#status')).includes('(код 0)'),
+  `${hash}: one Enter after the end threw the finished run away`);
+  await context.close();
+}
+
+// The title block, filled mid-run at a desk by Tab, and by taps at the
+// title on a phone, leaves the run where it stands and the focus where
+// the user puts it, and reaches both reports as the program itself would
+// write them (--object, --author, --checker); a change after the end is
+// in the next download.
+{
+  const { context, page } = await open(DESK, { hash: '#screen' });
+  await waitForRows(page, 'Для начала работы нажмите');
+  await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
+  await page.keyboard.press('Enter');
+  await waitForRows(page, 'Введите номер выбранного способа');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await waitForRows(page, 'Введите максимальный изгибающий момент');
+  await page.click('#title-block summary');
+  await page.click('#object');
+  const names = ['Склад <№ 1> & "Б"', 'Иванов', 'Петров'];
+  for (const name of names) {
+    await page.keyboard.type(name);
+    await page.keyboard.press('Tab');
+  }
+  const fields = await page.evaluate(() => ['object', 'author', 'checker'].map((id) =>
+    document.getElementById(id).value));
+  check(JSON.stringify(fields) === JSON.stringify(names), `the fields read ${fields}`);
+  await page.waitForTimeout(300);
+  check(!(await page.textContent('.xterm-rows')).includes('Для начала работы'),
+    'the title block started the run again');
+  check(await page.evaluate(() => document.activeElement?.closest('#terminal') !== null),
+    'Tab from "Проверил" does not reach the terminal');
+  for (const line of ['100', '', '', '']) {
+    await page.keyboard.type(line);
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(150);
+  }
+  if (await ended(page, 'the title block by Tab')) {
+    const keys = '\n1\n100\n\n\n\n';
+    const args = ['--object', names[0], '--author', names[1], '--checker', names[2]];
+    for (const [link, kind] of [['#report-page', 'html'], ['#report-text', 'txt']]) {
+      const got = await saved(page, link, `titled.${kind}`);
+      check(withoutDate(got) === withoutDate(nativeReport(keys, `titled-native.${kind}`, args)),
+        `the ${kind} report's title block is not the program's (${path.join(work, `titled.${kind}`)})`);
+    }
+    await page.fill('#checker', 'Сидоров');
+    for (const [link, kind] of [['#report-page', 'html'], ['#report-text', 'txt']]) {
+      check((await saved(page, link, `changed.${kind}`)).includes('Сидоров'),
+        `a change after the end is not in the ${kind} report`);
+    }
+  }
+  await context.close();
+}
+{
+  const { context, page } = await open(PHONES[0], { phone: true });
+  await waitForFeed(page, 'Для начала работы нажмите');
+  await page.tap('#title-block summary');
+  for (const [id, name] of [['object', 'OBJ'], ['author', 'AUT'], ['checker', 'CHK']]) {
+    await page.tap(`#${id}`);
+    await compose(page, name);
+    await page.waitForTimeout(100);
+  }
+  await page.waitForTimeout(300);
+  const fields = await page.evaluate(() => ['object', 'author', 'checker', 'field'].map((id) =>
+    document.getElementById(id).value));
+  check(JSON.stringify(fields) === JSON.stringify(['OBJ', 'AUT', 'CHK', '']),
+    `taps at the title: the fields read ${JSON.stringify(fields)}`);
+  for (const line of ['', '1', '100', '', '', '']) {
+    await answer(page, line);
+  }
+  if (await ended(page, 'taps at the title')) {
+    check((await page.textContent('#status')).includes('(код 0)'),
+      `taps at the title: the run ended with ${await page.textContent('#status')}`);
+    for (const [link, kind] of [['#report-page', 'html'], ['#report-text', 'txt']]) {
+      const text = await saved(page, link, `tapped.${kind}`);
+      check(['OBJ', 'AUT', 'CHK'].every((name) => text.includes(name)),
+        `taps at the title: the ${kind} report without its title block`);
+    }
+  }
+  await context.close();
+}
+
+// A decimal comma from a keyboard that composes: the field is left alone
+// while the composition is open, and the program reads a point.
+{
+  const { context, page } = await open(PHONES[0], { phone: true });
+  await waitForFeed(page, 'Для начала работы нажмите');
+  await answer(page, '');
+  await answer(page, '1');
+  await page.waitForTimeout(200);
+  await page.focus('#field');
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text: '260,5', selectionStart: 5, selectionEnd: 5 });
+  check(await page.inputValue('#field') === '260,5',
+    `the field was rewritten under a composition: ${await page.inputValue('#field')}`);
+  await cdp.send('Input.insertText', { text: '260,5' });
+  await cdp.detach();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#feed-log').textContent
+    .includes('Wy =>') || !document.querySelector('#after').hidden);
+  await page.waitForTimeout(200);
+  const fed = await feedText(page);
+  check(fed.includes('Wy => (260.5*10^3') && native('\n1\n260.5\n').startsWith(fed),
+    `a composed comma: the program read ${JSON.stringify(fed.match(/кНм: ([^\n]*)/)?.[1])}`);
+  await context.close();
+}
+
+// Text that comes without a key (dictation, a suggestion, CDP
+// Input.insertText) reaches the program in both views.
+{
+  const { context, page } = await open(DESK, { hash: '#screen' });
+  await waitForRows(page, 'Для начала работы нажмите');
+  await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
+  await page.keyboard.press('Enter');
+  await waitForRows(page, 'Введите номер выбранного способа');
+  await insertText(page, '1');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent
+    .includes('Введите максимальный изгибающий момент'), null, { timeout: 5000 }).catch(() => {});
+  check((await page.textContent('.xterm-rows')).includes('Введите максимальный изгибающий момент'),
+    'Экран: Input.insertText did not reach the program');
+  await context.close();
+}
+{
+  const { context, page } = await open(PHONES[0], { phone: true });
+  await waitForFeed(page, 'Для начала работы нажмите');
+  await answer(page, '');
+  await page.focus('#field');
+  await insertText(page, '1');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#feed-log').textContent
+    .includes('Введите максимальный изгибающий момент'), null, { timeout: 5000 }).catch(() => {});
+  check((await feedText(page)).includes('Введите максимальный изгибающий момент'),
+    'Лента: Input.insertText did not reach the program');
+  await context.close();
+}
+
+// Ctrl+V and Shift+Insert on a page opened as a file, which may not read
+// the clipboard: the browser's own paste.
+{
+  const { context, page } = await open(DESK, { hash: '#screen' });
+  await context.grantPermissions(['clipboard-write']);
+  await waitForRows(page, 'Для начала работы нажмите');
+  await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
+  await page.keyboard.press('Enter');
+  await waitForRows(page, 'Введите номер выбранного способа');
+  for (const [keys, text] of [['Control+v', '1'], ['Shift+Insert', '2']]) {
+    await page.evaluate((line) => navigator.clipboard.writeText(line), text);
+    await page.keyboard.press(keys);
+    await page.waitForTimeout(300);
+  }
+  check((await page.textContent('.xterm-rows')).includes('Введите номер выбранного способа - 12'),
+    'Ctrl+V and Shift+Insert do not paste without the clipboard permission');
+  // Idle, the cursor stops blinking; a key wakes it.
+  await page.waitForTimeout(6000);
+  check(await page.locator('.xterm-cursor-blink').count() === 0,
+    'the cursor still blinks after 6 s without a key');
+  await page.keyboard.press('Backspace');
+  await page.waitForTimeout(200);
+  check(await page.locator('.xterm-cursor-blink').count() === 1, 'a key does not wake the cursor');
+  await context.close();
+}
+
+// Typing the moment the title shows, 150 ms a key: no key is lost, and a
+// screen reader has the screen as shown at every step, the closing screen
+// at the end.
+{
+  const { context, page } = await open(DESK, { hash: '#screen' });
+  await page.waitForFunction(() => document.querySelector('.xterm-rows')?.textContent
+    .includes('Для начала работы нажмите'), null, { polling: 'raf' });
+  for (const [index, line] of ['', '1', '100', '', '', ''].entries()) {
+    await page.keyboard.type(line);
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(150);
+    const { missing } = await heard(page);
+    check(missing.length === 0, `typing at once, step ${index + 1}: a screen reader lacks ` +
+      `${JSON.stringify(missing.slice(0, 3))}`);
+  }
+  await page.waitForSelector('#after:not([hidden])', { timeout: 5000 }).catch(() => {});
+  check((await page.textContent('#status')).includes('(код 0)'),
+    `typing at once: the run ended with ${await page.textContent('#status')}`);
+  const { rows, missing } = await heard(page);
+  check(rows.some((row) => row.includes('ВСЕ!!!')) && missing.length === 0,
+    `typing at once: at the end a screen reader lacks ${JSON.stringify(missing.slice(0, 3))}`);
+  await context.close();
+}
+
+// The newest line stands above the answer form, on phones held both ways
+// and at a desk.
+for (const [viewport, phone] of [[PHONES[0], true], [PHONES[1], true],
+  [{ width: 844, height: 390 }, true], [DESK, false]]) {
+  const what = `${viewport.width}x${viewport.height}`;
+  const { context, page } = await open(viewport, { phone, hash: '#feed' });
+  await waitForFeed(page, 'Для начала работы нажмите');
+  for (const line of ['', '2', '100', '1000', '', '']) {
+    await page.waitForTimeout(150);
+    const place = await newestLine(page);
+    check(place.bottom <= place.form + 0.5 && place.top >= 0,
+      `${what}: "${place.text}" stands at ${Math.round(place.top)} to ${Math.round(place.bottom)} ` +
+      `px, the answer form at ${Math.round(place.form)}`);
+    await answer(page, line);
+  }
+  await context.close();
+}
+
+// A line of 70,000 characters, sent from the field or pasted into the
+// terminal, is taken as the native program takes it: digits are a 106,
+// with the reports; a number and blanks, the number.
+{
+  const { context, page } = await open(DESK, { hash: '#feed' });
+  await waitForFeed(page, 'Для начала работы нажмите');
+  await answer(page, '');
+  await answer(page, '1');
+  await page.fill('#field', `100${' '.repeat(70000)}`);
+  await page.press('#field', 'Enter');
+  await page.waitForFunction(() => document.querySelector('#feed-log').textContent
+    .includes('Wy =>') || !document.querySelector('#after').hidden, null, { timeout: 15000 })
+    .catch(() => {});
+  check((await feedText(page)).includes('Wy => (100.0*10^3'), 'a number and 70,000 blanks: not read');
+  await context.close();
+}
+for (const hash of ['#feed', '#screen']) {
+  const { context, page } = await open(DESK, { hash });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const long = '1'.repeat(70000);
+  if (hash === '#feed') {
+    await waitForFeed(page, 'Для начала работы нажмите');
+    await answer(page, '');
+    await page.fill('#field', long);
+    await page.press('#field', 'Enter');
+  } else {
+    await waitForRows(page, 'Для начала работы нажмите');
+    await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
+    await page.keyboard.press('Enter');
+    await waitForRows(page, 'Введите номер выбранного способа');
+    await page.evaluate((line) => navigator.clipboard.writeText(line), long);
+    await page.keyboard.press('Control+v');
+    await page.waitForTimeout(300);
+    await page.keyboard.press('Enter');
+  }
+  await page.waitForSelector('#after:not([hidden])', { timeout: 20000 }).catch(() => {});
+  const status = await page.textContent('#status');
+  check(status.includes('(код 106)') && await page.isVisible('#report-page'),
+    `${hash}: a line of 70,000 characters: ${status}`);
+  await context.close();
+}
+
+// 200 fresh starts leave the page as it was: its node count (garbage
+// collected) stays flat.
+{
+  const { context, page } = await open(DESK, { hash: '#screen' });
+  await waitForRows(page, 'Для начала работы нажмите');
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const nodes = async () => {
+    for (let i = 0; i < 3; i += 1) {
+      await cdp.send('HeapProfiler.collectGarbage');
+    }
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return metrics.find((metric) => metric.name === 'Nodes').value;
+  };
+  const restart = async () => {
+    await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('1');
+    await page.keyboard.press('Control+c');
+    await page.waitForSelector('#after:not([hidden])');
+    await page.click('#again');
+    await page.waitForFunction(() => document.querySelector('#after').hidden &&
+      document.querySelector('.xterm-rows').textContent.includes('Для начала работы нажмите'));
+  };
+  for (let i = 0; i < 5; i += 1) {
+    await restart();  // what the first few runs make once
+  }
+  const before = await nodes();
+  for (let i = 0; i < 200; i += 1) {
+    await restart();
+  }
+  const after = await nodes();
+  check(after - before < 20, `200 fresh starts took the page from ${before} to ${after} nodes`);
   await context.close();
 }
 
@@ -333,6 +768,35 @@ for (const viewport of [{ width: 640, height: 400 }, { width: 800, height: 600 }
   await context.close();
 }
 
+// Zooming in makes the screen's text larger: at 200% (a desk of 1280x800
+// at twice its pixels) it is at least as large on the display as at 100%,
+// and on a phone held sideways at least 10 px; the header folds away, and
+// its button brings back the title block.
+{
+  const font = async (viewport, options) => {
+    const { context, page } = await open(viewport, { hash: '#screen', ...options });
+    await waitForRows(page, 'Для начала работы нажмите');
+    await page.waitForTimeout(200);
+    const size = await page.evaluate(() =>
+      parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize));
+    return { context, page, size };
+  };
+  const desk = await font(DESK, {});
+  await desk.context.close();
+  const zoomed = await font({ width: 640, height: 400 }, { scale: 2 });
+  check(zoomed.size * 2 >= desk.size,
+    `at 200% the font is ${zoomed.size} px, ${zoomed.size * 2} on the display, against ${desk.size} at 100%`);
+  await zoomed.context.close();
+  const sideways = await font({ width: 844, height: 390 }, { phone: true });
+  check(sideways.size >= 10, `844x390: a font of ${sideways.size} px`);
+  if (await sideways.page.isVisible('#fold')) {
+    await sideways.page.click('#fold');
+  }
+  check(await sideways.page.isVisible('#title-block summary'),
+    '844x390: the folded header does not bring back the title block');
+  await sideways.context.close();
+}
+
 // WCAG 2.1 A and AA in both views, on a phone and a desk.
 for (const [viewport, phone] of [[PHONES[0], true], [PHONES[1], true], [DESK, false]]) {
   for (const hash of ['#feed', '#screen']) {
@@ -342,7 +806,8 @@ for (const [viewport, phone] of [[PHONES[0], true], [PHONES[1], true], [DESK, fa
     } else {
       await waitForRows(page, 'Для начала работы нажмите');
       // The screen reader's rows, which come once the first screen is shown.
-      await page.waitForSelector('.xterm-accessibility-tree');
+      await page.waitForFunction(() => document.querySelector('#screen-text')?.textContent
+        .includes('Для начала работы нажмите'));
     }
     await axe(page, `${viewport.width} px ${hash}`);
     await context.close();
