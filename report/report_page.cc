@@ -683,7 +683,7 @@ void writeSignatures(HtmlWriter& html, const PageContent& c) {
     html.open("span", {{"class", "line"}}).close("span");
     html.close("td").open("td");
     if (!name.empty()) {
-      html.text(name);
+      html.element("bdi", name);
     }
     html.close("td").close("tr");
   };

@@ -77,8 +77,9 @@
         writeError: (bytes) => post('writeError', bytes),
         report: (name, bytes) => post('report', name, bytes),
         lineRead: (bytes) => post('lineRead', bytes),
-        // `hint`: what the prompt expected, where a number could not be read.
-        ended: (status, hint) => post('ended', status, hint),
+        // `hint`: what the prompt expected, where a number could not be read;
+        // `again`: the lines that take a new run to where this one slipped.
+        ended: (status, hint, again) => post('ended', status, hint, again),
         waiting: () => queued > 0,
         // Up to `capacity` bytes as soon as there are any; null when
         // `waitMs` (from 0 up) passes first.
@@ -500,9 +501,10 @@
     }
     const line = '<span class="line"></span>';
     for (const [label, value] of fields.filter(([, text]) => text)) {
-      fill(`<th>${label}</th><td>${line}</td>`, `<th>${label}</th><td>${escaped(value)}</td>`);
+      fill(`<th>${label}</th><td>${line}</td>`,
+        `<th>${label}</th><td><bdi>${escaped(value)}</bdi></td>`);
       fill(`<td>${label}</td><td>${line}</td><td></td>`,
-        `<td>${label}</td><td>${line}</td><td>${escaped(value)}</td>`);
+        `<td>${label}</td><td>${line}</td><td><bdi>${escaped(value)}</bdi></td>`);
     }
     return [page];
   }
@@ -763,9 +765,12 @@
           }
         }
       },
-      ended(status, hint) {
+      ended(status, hint, again) {
         current.running = false;
         current.status = status;
+        // The program's own choice, as `meldrok --again` makes it: after a
+        // slip every line before its answer, after Ctrl+C every line.
+        current.again = again ? again.split('\n').slice(0, -1) : [];
         current.connection.stop();  // all it had to tell has come
         const words = status === 106 && hint ? `Расчет прерван: ${hint}`
           : STATUS[status] || `Программа закончилась с кодом ${status}.`;
@@ -778,10 +783,12 @@
           '«Начать заново» начинает новый расчет.';
         offerReports(current);
         // Where the same answers again stand: at the prompt the run ended
-        // at, or, after a normal end, at the closing screen.
+        // at, at the last answer where a result went out of range after it,
+        // or, after a normal end, at the closing screen.
         const at = current.prompt.length > 60 ? `${current.prompt.slice(0, 59)}…` : current.prompt;
         $('repeat').textContent = status === 0 ? 'Повторить ответы и вернуться к последнему экрану'
-          : at ? `Повторить ответы и вернуться к «${at}»` : 'Повторить ответы';
+          : [200, 205, 207].includes(status) ? 'Повторить ответы и вернуться к последнему ответу'
+            : at ? `Повторить ответы и вернуться к «${at}»` : 'Повторить ответы';
         keyButtons(false);
         $('answer').hidden = true;
         if (view === 'screen' && current.shown) {
@@ -923,11 +930,11 @@
     start(run.view === 'feed' ? 'screen' : 'feed', sofar());
   });
   $('again').addEventListener('click', () => start(run.view));
-  // The last run's answers again, but for the one that ended it: after a
-  // slip the run stands at that prompt again.
+  // The last run's answers again, as the program chose them: after a slip
+  // the run stands at that prompt again; after a normal end, at the closing
+  // screen.
   $('repeat').addEventListener('click', () => {
-    const lines = run.status === 255 ? run.lines : run.lines.slice(0, -1);
-    start(run.view, lines);
+    start(run.view, run.status === 0 ? run.lines.slice(0, -1) : run.again);
   });
   // The title block goes into the reports as they are offered; after the
   // end, a change is offered at once.

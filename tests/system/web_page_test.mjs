@@ -298,6 +298,30 @@ for (const viewport of PHONES) {
   await context.close();
 }
 
+// A result out of range after the screens' pauses: "Повторить ответы"
+// goes back, as `meldrok --again` does, to the answer that caused it, not
+// to the pause it came at.
+{
+  const { context, page } = await open(PHONES[0], { phone: true });
+  await waitForFeed(page, 'Для начала работы нажмите');
+  for (const value of ['', '2', '100', '1e38']) {
+    await answer(page, value);
+  }
+  for (let pauses = 0; !(await page.isVisible('#after')) && pauses < 6; ++pauses) {
+    await page.click('#next');
+    await page.waitForTimeout(150);
+  }
+  await page.waitForSelector('#after:not([hidden])');
+  check((await page.textContent('#status')).includes('(код 205)'), '1e38: no status 205');
+  await page.click('#repeat');
+  await waitForFeed(page, 'Введите максимальную поперечную силу, в кН:');
+  await page.waitForTimeout(300);
+  check(!(await page.isVisible('#after')), '"Повторить ответы" after 205 ended the run again');
+  check((await page.textContent('#prompt')).includes('Введите максимальную поперечную силу'),
+    `"Повторить ответы" after 205 stands elsewhere: ${await page.textContent('#prompt')}`);
+  await context.close();
+}
+
 // A switch mid-run stands where the other view stood, and back.
 {
   const { context, page } = await open(PHONES[0], { phone: true });

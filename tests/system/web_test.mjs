@@ -28,8 +28,10 @@ const check = (condition, message) => checks.check(condition, message);
 class NativeWindow {
   constructor() {
     this.socket = `meldrok-web-test-${process.pid}`;
+    // What a slip keeps goes to the test's own folder, never the user's.
     this.tmux('new-session', '-d', '-s', 'w', '-x', '80', '-y', '25', 'env', 'LC_ALL=C.UTF-8',
-      'TERM=xterm', 'sh', '-c', `${program}; sleep 60`);
+      'TERM=xterm', `XDG_STATE_HOME=${path.resolve(work, 'state')}`, 'sh', '-c',
+      `${program}; sleep 60`);
   }
   tmux(...args) {
     return execFileSync('tmux', ['-L', this.socket, '-f', '/dev/null', ...args]).toString();
