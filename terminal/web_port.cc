@@ -76,19 +76,28 @@ class WebPort final : public TerminalPort {
   void lineRead(std::string_view keys) override {
     pageLineRead(keys.data(), static_cast<int>(keys.size()));
   }
-  // Ctrl+C is the page's Ctrl+Break: it ends the run, as SIGINT does.
+  // Ctrl+C is the page's Ctrl+Break: it ends the run, as SIGINT does, once
+  // the keys that came before it are read (a run fed its answers again and
+  // stopped at once keeps every one).
   int readKeys(std::string& keys, int waitMs) override {
+    if (interrupted_) {
+      throw RunTimeError::bySignal(kInterruptSignal, kInterrupted);
+    }
     std::array<char, 4096> chunk{};
     const int got = pageReadKeys(chunk.data(), static_cast<int>(chunk.size()), waitMs);
     if (got <= 0) {
       return kNoKey;
     }
-    const std::string_view typed(chunk.data(), static_cast<std::size_t>(got));
-    if (typed.find(kCtrlC) != std::string_view::npos) {
-      throw RunTimeError::bySignal(kInterruptSignal, kInterrupted);
+    std::string_view typed(chunk.data(), static_cast<std::size_t>(got));
+    if (const std::size_t at = typed.find(kCtrlC); at != std::string_view::npos) {
+      interrupted_ = true;
+      typed = typed.substr(0, at);
+      if (typed.empty()) {
+        throw RunTimeError::bySignal(kInterruptSignal, kInterrupted);
+      }
     }
     keys += typed;
-    return got;
+    return static_cast<int>(typed.size());
   }
   bool keysWaiting() override { return pageKeysWaiting() != 0; }
   [[nodiscard]] WindowSize windowSize() const override { return {pageRows(), pageColumns()}; }
@@ -105,6 +114,7 @@ class WebPort final : public TerminalPort {
 
  private:
   bool feed_ = pageFeed() != 0;
+  bool interrupted_ = false;
 };
 
 }  // namespace

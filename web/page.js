@@ -208,7 +208,7 @@
     0: 'Расчет закончен.',
     255: 'Расчет прерван клавишами Ctrl+C.',
     106: 'Расчет прерван: введено не число.',
-    205: 'Расчет прерван: число вне допустимого диапазона (больше 1.7e38).',
+    205: 'Расчет прерван: результат вычисления вне диапазона чисел (больше 1.7e38).',
   };
   const TITLE = [['object', 'Объект'], ['author', 'Разработал'], ['checker', 'Проверил']];
 
@@ -411,6 +411,8 @@
   let unfolded = false;
   function foldHeader() {
     const body = document.body;
+    // Hidden while the room is measured: the focus it had comes back to it.
+    const focused = document.activeElement === $('fold');
     body.classList.remove('folded');
     $('fold').hidden = true;
     let low = false;
@@ -422,6 +424,9 @@
     $('fold').hidden = !low;
     $('fold').setAttribute('aria-expanded', String(unfolded));
     body.classList.toggle('folded', low && !unfolded);
+    if (focused && low) {
+      $('fold').focus({ preventScroll: true });
+    }
   }
 
   // The font that fits, guessed from one row of it at 16 px.

@@ -322,6 +322,31 @@ for (const viewport of PHONES) {
   await context.close();
 }
 
+// Ctrl+C the moment "Повторить ответы" has started the run anew: the
+// answers it was fed come first, as if typed before, and every one is kept.
+{
+  const { context, page } = await open(DESK, { hash: '#screen' });
+  await waitForRows(page, 'Для начала работы нажмите');
+  await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
+  for (const [line, next] of [['', 'способа'], ['2', 'в кНм:'], ['100', 'в кН:']]) {
+    await page.keyboard.type(line);
+    await page.keyboard.press('Enter');
+    await waitForRows(page, next);
+  }
+  await page.keyboard.press('Control+C');
+  await page.waitForSelector('#after:not([hidden])');
+  await page.click('#repeat');
+  await page.keyboard.press('Control+C');
+  await page.waitForSelector('#after:not([hidden])');
+  await page.click('#repeat');
+  const stood = await page.waitForFunction(() => document.querySelector('.xterm-rows')
+    ?.textContent.includes('Введите максимальную поперечную силу, в кН:'), null,
+  { timeout: 5000 }).then(() => true, () => false);
+  check(stood && (await page.textContent('.xterm-rows')).includes('в кНм: 100'),
+    'a Ctrl+C right after "Повторить ответы" lost the answers it was fed');
+  await context.close();
+}
+
 // A switch mid-run stands where the other view stood, and back.
 {
   const { context, page } = await open(PHONES[0], { phone: true });
@@ -810,6 +835,19 @@ for (const viewport of [{ width: 640, height: 400 }, { width: 800, height: 600 }
   const zoomed = await font({ width: 640, height: 400 }, { scale: 2 });
   check(zoomed.size * 2 >= desk.size,
     `at 200% the font is ${zoomed.size} px, ${zoomed.size * 2} on the display, against ${desk.size} at 100%`);
+  // The fold's button keeps the focus, so a second Enter folds it again
+  // rather than answer the program.
+  if (await zoomed.page.isVisible('#fold')) {
+    await zoomed.page.focus('#fold');
+    await zoomed.page.keyboard.press('Enter');
+    check(await zoomed.page.evaluate(() => document.activeElement?.id === 'fold'),
+      'the fold button lost the focus when pressed');
+    await zoomed.page.keyboard.press('Enter');
+    check((await zoomed.page.getAttribute('#fold', 'aria-expanded')) === 'false',
+      'a second Enter did not fold the header again');
+    check((await zoomed.page.textContent('.xterm-rows')).includes('Для начала работы'),
+      'Enter on the fold button answered the program');
+  }
   await zoomed.context.close();
   const sideways = await font({ width: 844, height: 390 }, { phone: true });
   check(sideways.size >= 10, `844x390: a font of ${sideways.size} px`);
