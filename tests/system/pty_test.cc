@@ -345,15 +345,26 @@ TEST_F(PtySession, TypedKeysStayOutOfAScreenThatIsAFile) {
     close(master_);
     close(slave_);
   });
-  std::this_thread::sleep_for(milliseconds(300));
+  // The program's progress shows in the file, the terminal's echo on it.
+  const auto written = [&file](const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (readFile(file).find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
+  };
+  ASSERT_TRUE(written("Для начала работы нажмите <Enter>"));
   type("\r");
-  std::this_thread::sleep_for(milliseconds(200));
-  type(
-      "3\x7f"
-      "1\r");
+  ASSERT_TRUE(written("Введите номер выбранного способа - "));
+  type("3\x7f" "1\r");
   ASSERT_TRUE(waitFor("1\r\n"));  // the terminal's own echo, after its own erase
+  ASSERT_TRUE(written("Введите максимальный изгибающий момент, в кНм: "));
   type("100\r");
-  EXPECT_TRUE(waitFor("100"));
+  ASSERT_TRUE(written("Wy =>"));
+  drain();
   type("\x03");
   EXPECT_EQ(exitStatus(), 255);
   expectSettingsRestored();

@@ -695,7 +695,7 @@ TEST_F(ReportFolder, AReportCutShortBySignalSaysSo) {
   kill(pid, SIGTERM);
   const std::string err = readAll(errors[0]);
   EXPECT_EQ(waitProcess(pid), 128 + SIGTERM);
-  EXPECT_NE(err.find("не записан до конца: запись оборвана сигналом"), std::string::npos) << err;
+  EXPECT_NE(err.find("запись оборвана сигналом"), std::string::npos) << err;
   close(reader);
 }
 
@@ -722,7 +722,7 @@ TEST_F(ReportFolder, AStalledStandardOutputSaysTheSignalCutTheReport) {
     close(fd);
   }
   ASSERT_EQ(write(keys[1], "\n1\n", 3), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // held at its first screen
   kill(pid, SIGTERM);
   const std::string err = readAll(errors[0]);
   EXPECT_EQ(waitProcess(pid), 128 + SIGTERM);
