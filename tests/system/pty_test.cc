@@ -359,9 +359,7 @@ TEST_F(PtySession, TypedKeysStayOutOfAScreenThatIsAFile) {
   ASSERT_TRUE(written("Для начала работы нажмите <Enter>"));
   type("\r");
   ASSERT_TRUE(written("Введите номер выбранного способа - "));
-  type(
-      "3\x7f"
-      "1\r");
+  type(std::string("3\x7f") + "1\r");  // 3, Backspace, 1
   ASSERT_TRUE(waitFor("1\r\n"));  // the terminal's own echo, after its own erase
   ASSERT_TRUE(written("Введите максимальный изгибающий момент, в кНм: "));
   type("100\r");
