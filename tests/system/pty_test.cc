@@ -360,7 +360,7 @@ TEST_F(PtySession, TypedKeysStayOutOfAScreenThatIsAFile) {
   type("\r");
   ASSERT_TRUE(written("Введите номер выбранного способа - "));
   type(std::string("3\x7f") + "1\r");  // 3, Backspace, 1
-  ASSERT_TRUE(waitFor("1\r\n"));  // the terminal's own echo, after its own erase
+  ASSERT_TRUE(waitFor("1\r\n"));       // the terminal's own echo, after its own erase
   ASSERT_TRUE(written("Введите максимальный изгибающий момент, в кНм: "));
   type("100\r");
   ASSERT_TRUE(written("Wy =>"));
