@@ -49,19 +49,22 @@ std::vector<std::string> answersToReplay(const std::vector<AnswerLine>& lines, i
     default:
       break;
   }
-  std::vector<std::string> answers;
-  for (std::size_t i = 0; i < count; ++i) {
-    answers.push_back(lines[i].text);
-  }
+  std::vector<std::string> answers(count);
+  std::transform(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count), answers.begin(),
+                 [](const AnswerLine& line) { return line.text; });
   return answers;
 }
 
-std::string keptText(const std::vector<std::string>& answers) {
-  std::string text = std::string(kHead) + "\n";
-  for (const std::string& answer : answers) {
-    text += answer + "\n";
+std::string typedLines(const std::vector<std::string>& lines) {
+  std::string keys;
+  for (const std::string& line : lines) {
+    keys += line + "\n";
   }
-  return text + endOf(answers) + "\n";
+  return keys;
+}
+
+std::string keptText(const std::vector<std::string>& answers) {
+  return std::string(kHead) + "\n" + typedLines(answers) + endOf(answers) + "\n";
 }
 
 bool readKept(std::string_view text, std::vector<std::string>& answers, std::string& problem) {

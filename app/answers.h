@@ -50,6 +50,9 @@ class AnswerLog final : public SessionRecorder {
 // again; after Ctrl+C every line; after any other end none.
 std::vector<std::string> answersToReplay(const std::vector<AnswerLine>& lines, int status);
 
+// The lines as keys typed: each ended with Enter.
+std::string typedLines(const std::vector<std::string>& lines);
+
 // The kept file's text for `answers`: a head naming the program's version,
 // the lines, and an end that counts and sums them.
 std::string keptText(const std::vector<std::string>& answers);

@@ -72,7 +72,7 @@ RunEnding calculate(const Invocation& invocation, const ReportPlan& plan, Report
 // The answers kept from the run that slipped, as keys to type ahead, and the
 // file's bytes; false, the reason said, where there are none or they are not
 // to be trusted.
-bool keptAnswers(Console& console, std::string& keys, std::string& bytes) {
+bool loadKeptAnswers(Console& console, std::string& keys, std::string& bytes) {
   const std::string path = keptAnswersPath();
   const std::string shown = quotedName(console.keysAsUtf8(path));
   std::string problem;
@@ -88,9 +88,7 @@ bool keptAnswers(Console& console, std::string& keys, std::string& bytes) {
                        "; начните без --again");
     return false;
   }
-  for (const std::string& answer : answers) {
-    keys += answer + "\n";
-  }
+  keys = typedLines(answers);
   return true;
 }
 
@@ -101,9 +99,7 @@ bool keptAnswers(Console& console, std::string& keys, std::string& bytes) {
 void keepAnswers(const std::string& loaded, const AnswerLog& log, const RunEnding& ending,
                  Console& console, const Terminal& terminal, std::string& again) {
   const std::vector<std::string> answers = answersToReplay(log.lines(), ending.status);
-  for (const std::string& answer : answers) {
-    again += answer + "\n";
-  }
+  again = typedLines(answers);
   const std::string path = keptAnswersPath();
   if (path.empty() || !terminal.typedByHand()) {
     return;  // answers from a file or a pipe: a script keeps nothing
@@ -151,7 +147,7 @@ int main(int argc, char* argv[]) {
     case Request::dialogue: {
       std::string kept;
       std::string loaded;
-      if (invocation.again && !keptAnswers(console, kept, loaded)) {
+      if (invocation.again && !loadKeptAnswers(console, kept, loaded)) {
         return kUsageStatus;
       }
       const ReportPlan plan = platformReports(invocation.report);

@@ -269,19 +269,15 @@ struct Opening {
     return target;
   }
 
-  // A descriptor of the shell's, written through as it is; a terminal is
-  // opened anew to write without blocking, so that a screen paused by
-  // Ctrl+S holds no write a signal cannot end.
+  // A descriptor of the shell's, written through as it is; a terminal
+  // without blocking, as the screen is.
   [[nodiscard]] std::unique_ptr<ReportTarget> shells(int fd) const {
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) {
       return refuse("дескриптор " + std::to_string(fd) + " открыт только для чтения");
     }
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    Descriptor copy(flags < 0 ? -1
-                    : isatty(fd) == 1
-                        ? open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
-                        : fcntl(fd, F_DUPFD_CLOEXEC, 3));
+    const int unblocked = flags < 0 ? -1 : posix::unblockedTerminal(fd);
+    Descriptor copy(unblocked != fd ? unblocked : fcntl(fd, F_DUPFD_CLOEXEC, 3));
     if (copy.fd < 0) {
       return refuse(systemReason(errno, console));
     }

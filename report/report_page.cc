@@ -407,17 +407,7 @@ std::string overLimit(std::string_view name, double stress) {
   return std::string(name) + " = " + formatReal(stress, 0, 1) + " ≥ 160 МПа";
 }
 
-// The check an announced profile failed, so that the next was announced:
-// the last one computed with it.
-std::string failedCheckOf(const CheckedProfile& p) {
-  if (p.sectionCount > 0) {
-    const SectionStress& s = p.sections.at(p.sectionCount - 1);
-    return "сечение " + std::to_string(s.section) + ", точка 3, " + overLimit("Sp", s.Sp.value());
-  }
-  return "сдвиг, точка 2, " + overLimit("Sp", p.Sp.value());
-}
-
-// The earlier check a candidate passed over fails.
+// A check that failed, with its point and its stress.
 std::string failedCheckOf(const FailedCheck& failed) {
   switch (failed.kind) {
     case FailedCheck::Kind::bending:
@@ -431,6 +421,21 @@ std::string failedCheckOf(const FailedCheck& failed) {
       break;
   }
   return {};
+}
+
+// The check an announced profile failed, so that the next was announced:
+// the last one computed with it.
+std::string failedCheckOf(const CheckedProfile& p) {
+  FailedCheck failed;
+  failed.kind = FailedCheck::Kind::shear;
+  failed.Sp = p.Sp;
+  if (p.sectionCount > 0) {
+    const SectionStress& s = p.sections.at(p.sectionCount - 1);
+    failed.kind = FailedCheck::Kind::section;
+    failed.section = s.section;
+    failed.Sp = s.Sp;
+  }
+  return failedCheckOf(failed);
 }
 
 // How profile `i` of the log came to be announced.

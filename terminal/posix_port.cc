@@ -233,18 +233,6 @@ bool occupyClosedStandardDescriptors() {
   return screenIsStandIn;
 }
 
-// A terminal opened anew, without blocking, for this process alone: a write
-// to a screen paused by Ctrl+S then waits where signals come in. The
-// descriptor itself where that cannot be.
-int unblockedTerminal(int fd) {
-  if (isatty(fd) != 1) {
-    return fd;
-  }
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const int opened = open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  return opened >= 0 ? opened : fd;
-}
-
 std::string localeCodeset() {
   const char* name = nullptr;
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -309,12 +297,12 @@ class PosixPort final : public TerminalPort {
   ~PosixPort() override;
 
   [[nodiscard]] Traits traits() const override {
-    return {.liveKeyboard = keyboardIsTerminal_ && screenIsTerminal_,
+    return {.liveKeyboard = editing(),
             .typedByHand = keyboardIsTerminal_,
             .utf8Keys = !converter_.active(),
             .screenIsTerminal = screenIsTerminal_,
             .errorIsTerminal = isatty(STDERR_FILENO) == 1,
-            .pages = keyboardIsTerminal_ && screenIsTerminal_,
+            .pages = editing(),
             .cursorKeys = escapes_};
   }
   void write(std::string_view bytes) override;
@@ -336,6 +324,10 @@ class PosixPort final : public TerminalPort {
   void removeIfCrashed(const std::string& path) override;
 
  private:
+  // The editor's mode, where the keys are echoed on the screen; a screen
+  // that is a file leaves the terminal its own echo and line editing, so
+  // that what is typed shows there and not in the file.
+  [[nodiscard]] bool editing() const { return keyboardIsTerminal_ && screenIsTerminal_; }
   void notePaste(char byte);
   void skipPastesTail();
 
@@ -360,8 +352,8 @@ PosixPort::PosixPort()
       screenIsTerminal_(isatty(STDOUT_FILENO) == 1),
       escapes_(!dumbTerminal()),
       screenNeverBlocks_(neverBlocks(STDOUT_FILENO)),
-      screen_(unblockedTerminal(STDOUT_FILENO)),
-      errors_(unblockedTerminal(STDERR_FILENO)),
+      screen_(posix::unblockedTerminal(STDOUT_FILENO)),
+      errors_(posix::unblockedTerminal(STDERR_FILENO)),
       converter_(localeCodeset()) {
   gSignal = 0;
   gResumed = 0;
@@ -397,11 +389,7 @@ PosixPort::PosixPort()
       sigpipeCaught_ = sigpipeCaught_ || signalNumber == SIGPIPE;
     }
   }
-  // The editor's mode where the keys are echoed on the screen; a screen
-  // that is a file leaves the terminal its own echo and line editing, so
-  // that what is typed shows there and not in the file.
-  const bool editing = keyboardIsTerminal_ && screenIsTerminal_;
-  if (editing) {
+  if (editing()) {
     take(SIGTSTP, onSuspend);
     take(SIGCONT, onContinue);
   }
@@ -412,7 +400,7 @@ PosixPort::PosixPort()
   // The editor's mode for the whole run: keys one by one, echoed by the
   // editor alone, so keys typed during output show once, where they are
   // read; no flow control, so Ctrl+S and Ctrl+Q are keys like the others.
-  if (editing) {
+  if (editing()) {
     gEditor = gSaved;
     gEditor.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     gEditor.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -421,7 +409,7 @@ PosixPort::PosixPort()
     gEditing = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &gEditor);
   }
-  if (editing) {
+  if (editing()) {
     if (escapes_) {
       // Pastes come marked, as terminals that warn of a paste of several
       // lines expect; the key decoder swallows the marks as the key
@@ -627,6 +615,15 @@ bool posix::waitFor(int fd, short events, int waitMs) {
     takeSignals();
     return ready != 0;  // an error of the descriptor is the next call's to report
   }
+}
+
+int posix::unblockedTerminal(int fd) {
+  if (isatty(fd) != 1) {
+    return fd;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int opened = open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return opened >= 0 ? opened : fd;
 }
 
 void posix::dropBrokenPipeSignal() {

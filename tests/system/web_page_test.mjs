@@ -70,6 +70,15 @@ const waitForFeed = (page, text) => page.waitForFunction((want) =>
 const waitForRows = (page, text) => page.waitForFunction((want) =>
   document.querySelector('.xterm-rows')?.textContent.includes(want), text);
 
+// "Экран" past its title, as a person takes it: Enter once the terminal
+// has the focus, then the menu.
+async function toTheMenu(page) {
+  await waitForRows(page, 'Для начала работы нажмите');
+  await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
+  await page.keyboard.press('Enter');
+  await waitForRows(page, 'Введите номер выбранного способа');
+}
+
 // An answer as a phone keyboard sends it: composed, committed, then Enter.
 async function answer(page, text) {
   await page.waitForFunction(() => !document.querySelector('#field').disabled);
@@ -465,10 +474,7 @@ for (const [viewport, phone, hash] of [[DESK, false, '#screen'], [PHONES[0], tru
 // in the next download.
 {
   const { context, page } = await open(DESK, { hash: '#screen' });
-  await waitForRows(page, 'Для начала работы нажмите');
-  await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
-  await page.keyboard.press('Enter');
-  await waitForRows(page, 'Введите номер выбранного способа');
+  await toTheMenu(page);
   await page.keyboard.type('1');
   await page.keyboard.press('Enter');
   await waitForRows(page, 'Введите максимальный изгибающий момент');
@@ -566,10 +572,7 @@ for (const [viewport, phone, hash] of [[DESK, false, '#screen'], [PHONES[0], tru
 // Input.insertText) reaches the program in both views.
 {
   const { context, page } = await open(DESK, { hash: '#screen' });
-  await waitForRows(page, 'Для начала работы нажмите');
-  await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
-  await page.keyboard.press('Enter');
-  await waitForRows(page, 'Введите номер выбранного способа');
+  await toTheMenu(page);
   await insertText(page, '1');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent
@@ -597,10 +600,7 @@ for (const [viewport, phone, hash] of [[DESK, false, '#screen'], [PHONES[0], tru
 {
   const { context, page } = await open(DESK, { hash: '#screen' });
   await context.grantPermissions(['clipboard-write']);
-  await waitForRows(page, 'Для начала работы нажмите');
-  await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
-  await page.keyboard.press('Enter');
-  await waitForRows(page, 'Введите номер выбранного способа');
+  await toTheMenu(page);
   for (const [keys, text] of [['Control+v', '1'], ['Shift+Insert', '2']]) {
     await page.evaluate((line) => navigator.clipboard.writeText(line), text);
     await page.keyboard.press(keys);
@@ -686,10 +686,7 @@ for (const hash of ['#feed', '#screen']) {
     await page.fill('#field', long);
     await page.press('#field', 'Enter');
   } else {
-    await waitForRows(page, 'Для начала работы нажмите');
-    await page.waitForFunction(() => document.activeElement?.closest('#terminal'));
-    await page.keyboard.press('Enter');
-    await waitForRows(page, 'Введите номер выбранного способа');
+    await toTheMenu(page);
     await page.evaluate((line) => navigator.clipboard.writeText(line), long);
     await page.keyboard.press('Control+v');
     await page.waitForTimeout(300);
