@@ -124,6 +124,97 @@ std::string linkRefused(int folder, const std::string& part, const Console& cons
          " в общей папке, а по чужим ссылкам в такой папке отчет не пишется";
 }
 
+// A name walked one part at a time through folder descriptors, never
+// following a link by itself: a link on the way is judged, read, and its
+// parts walked in its place, but the links of /proc (/proc/self, a
+// descriptor's) name what no path can, and the kernel follows them.
+class Walk {
+ public:
+  explicit Walk(const std::string& name)
+      : parts_(partsOf(name)), at_(open(name.starts_with('/') ? "/" : ".", kFolder)) {}
+
+  // On to the folder of the last part; `make`: a missing folder is made,
+  // for its user alone. False with the reason.
+  bool toLastPart(bool make, const Console& console, std::string& problem) {
+    while (parts_.size() > 1 && at_.fd >= 0) {
+      const std::string& part = parts_.back();
+      Descriptor next(openat(at_.fd, part.c_str(), kFolder | O_NOFOLLOW));
+      if (next.fd < 0 && make && errno == ENOENT && mkdirat(at_.fd, part.c_str(), 0700) == 0) {
+        next = Descriptor(openat(at_.fd, part.c_str(), kFolder | O_NOFOLLOW));
+      }
+      if (next.fd >= 0) {
+        at_ = std::move(next);
+        parts_.pop_back();
+        continue;
+      }
+      const int error = errno;
+      if (!lastIsLink()) {
+        problem = systemReason(error, console);
+        return false;
+      }
+      if (!follow(console, problem)) {
+        return false;
+      }
+    }
+    if (at_.fd < 0 || parts_.empty()) {
+      problem = systemReason(at_.fd < 0 ? errno : ENOENT, console);
+      return false;
+    }
+    return true;
+  }
+
+  // The part walked to is a link.
+  [[nodiscard]] bool lastIsLink() const {
+    struct stat status {};
+    return fstatat(at_.fd, parts_.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(status.st_mode);
+  }
+
+  // The link walked to is judged, read, and walked in its place. False with
+  // the reason.
+  bool follow(const Console& console, std::string& problem) {
+    const std::string part = parts_.back();
+    const bool last = parts_.size() == 1;
+    if (++links_ > kMostLinks) {
+      problem = "ссылки на него образуют цикл";
+      return false;
+    }
+    if (std::string why = linkRefused(at_.fd, part, console); !why.empty()) {
+      problem =
+          last ? "это " + why : quotedName(console.keysAsUtf8(part)) + " на пути к нему — " + why;
+      return false;
+    }
+    parts_.pop_back();
+    if (fileSystem(at_.fd) == kProcFs) {
+      at_ = Descriptor(openat(at_.fd, part.c_str(), kFolder));
+      return true;
+    }
+    std::array<char, PATH_MAX> to{};
+    const ssize_t length = readlinkat(at_.fd, part.c_str(), to.data(), to.size() - 1);
+    const std::string_view target(to.data(),
+                                  static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+    if (length <= 0 || (last && namesFolder(target))) {
+      problem = length <= 0 ? systemReason(errno, console) : "это папка";
+      return false;
+    }
+    if (target.starts_with('/')) {
+      at_ = Descriptor(open("/", kFolder));
+    }
+    const std::vector<std::string> more = partsOf(target);
+    parts_.insert(parts_.end(), more.begin(), more.end());
+    return true;
+  }
+
+  [[nodiscard]] int folder() const { return at_.fd; }
+  [[nodiscard]] const std::string& leaf() const { return parts_.back(); }
+  Descriptor takeFolder() { return std::move(at_); }
+
+ private:
+  std::vector<std::string> parts_;  // in reverse, the next one last
+  Descriptor at_;
+  int links_ = 0;
+};
+
 // Written as it comes through one descriptor, or to a temporary file in the
 // name's folder that is renamed onto the name when complete.
 class PosixTarget final : public ReportTarget {
@@ -357,20 +448,12 @@ std::string keptAnswersPath() {
 
 bool replaceKeptFile(const std::string& path, std::string_view bytes, Console& console,
                      std::string& problem) {
-  const std::size_t slash = path.rfind('/');
-  int made = 0;  // why a missing folder could not be made
-  for (std::size_t at = path.find('/', 1); at != std::string::npos && at <= slash;
-       at = path.find('/', at + 1)) {
-    if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
-      made = errno;
-    }
-  }
-  Descriptor folder(open(path.substr(0, slash).c_str(), kFolder));
-  if (folder.fd < 0) {
-    problem = systemReason(made != 0 && errno == ENOENT ? made : errno, console);
+  Walk walk(path);
+  if (!walk.toLastPart(true, console, problem)) {
     return false;
   }
-  PosixTarget target(std::move(folder), path.substr(slash + 1), console);
+  const std::string leaf = walk.leaf();
+  PosixTarget target(walk.takeFolder(), leaf, console);
   if (const int error = target.create(nullptr, 0600); error != 0) {
     problem = systemReason(error, console);
     return false;
@@ -416,72 +499,42 @@ bool removeKeptFile(const std::string& path, std::string& problem) {
   return true;
 }
 
-// Every part is opened without following a link; a link is judged, read, and
-// its parts walked in its place, but the links of /proc (/proc/self, a
-// descriptor's) name what no path can, and the kernel follows them.
 std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console& console,
                                                std::string& problem) {
   const Opening opening{console, problem};
   if (namesFolder(name)) {
     return opening.refuse("это папка");
   }
-  std::vector<std::string> parts = partsOf(name);
-  Descriptor at(open(name.starts_with('/') ? "/" : ".", kFolder));
-  for (int links = 0, told = 0; at.fd >= 0 && !parts.empty();) {
-    const std::string part = parts.back();
-    const bool last = parts.size() == 1;
-    const long system = fileSystem(at.fd);
-    if (last && (system == kProcFs || system == kSysFs)) {
-      return opening.kernels(at.fd, part);
+  Walk walk(name);
+  for (int told = 0;;) {
+    if (!walk.toLastPart(false, console, problem)) {
+      return nullptr;
     }
-    if (const long most = last ? fpathconf(at.fd, _PC_NAME_MAX) : 0;
+    const std::string part = walk.leaf();
+    if (const long system = fileSystem(walk.folder()); system == kProcFs || system == kSysFs) {
+      return opening.kernels(walk.folder(), part);
+    }
+    if (const long most = fpathconf(walk.folder(), _PC_NAME_MAX);
         most > 0 && part.size() > static_cast<std::size_t>(most)) {
       return opening.refuse("имя длиннее " + std::to_string(most) + " байт");
     }
-    Descriptor next(openat(at.fd, part.c_str(), last ? kFile : kFolder | O_NOFOLLOW));
+    Descriptor file(openat(walk.folder(), part.c_str(), kFile));
     const int error = errno;
-    if (next.fd >= 0 && last) {
-      return opening.opened(std::move(at), part, std::move(next));
-    }
-    if (next.fd >= 0) {
-      at = std::move(next);
-      parts.pop_back();
-      continue;
+    if (file.fd >= 0) {
+      return opening.opened(walk.takeFolder(), part, std::move(file));
     }
     struct stat status {};
-    const bool seen = fstatat(at.fd, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool seen = fstatat(walk.folder(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (seen && S_ISLNK(status.st_mode)) {
-      if (++links > kMostLinks) {
-        return opening.refuse("ссылки на него образуют цикл");
+      if (!walk.follow(console, problem)) {
+        return nullptr;
       }
-      if (std::string why = linkRefused(at.fd, part, console); !why.empty()) {
-        return opening.refuse(last ? "это " + why
-                                   : quotedName(console.keysAsUtf8(part)) + " на пути к нему — " +
-                                         why);
-      }
-      parts.pop_back();
-      if (system == kProcFs) {
-        at = Descriptor(openat(at.fd, part.c_str(), kFolder));
-        continue;
-      }
-      std::array<char, PATH_MAX> to{};
-      const ssize_t length = readlinkat(at.fd, part.c_str(), to.data(), to.size() - 1);
-      const std::string_view target(to.data(),
-                                    static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
-      if (length <= 0 || (last && namesFolder(target))) {
-        return opening.refuse(length <= 0 ? systemReason(errno, console) : "это папка");
-      }
-      if (target.starts_with('/')) {
-        at = Descriptor(open("/", kFolder));
-      }
-      const std::vector<std::string> more = partsOf(target);
-      parts.insert(parts.end(), more.begin(), more.end());
       continue;
     }
-    if (last && error == ENOENT && !seen) {
-      return opening.replacing(std::move(at), part, nullptr);
+    if (error == ENOENT && !seen) {
+      return opening.replacing(walk.takeFolder(), part, nullptr);
     }
-    if (last && error == ENXIO && seen && S_ISFIFO(status.st_mode)) {
+    if (error == ENXIO && seen && S_ISFIFO(status.st_mode)) {
       // A pipe whose reader has not come yet: waited for, as every writer
       // of a fifo waits; a signal ends the wait.
       if (told++ == 0 && isatty(STDERR_FILENO) == 1) {
@@ -493,7 +546,6 @@ std::unique_ptr<ReportTarget> openReportTarget(const std::string& name, Console&
     }
     return opening.refuse(error == EISDIR ? "это папка" : systemReason(error, console));
   }
-  return opening.refuse(systemReason(errno, console));
 }
 
 }  // namespace meldrok

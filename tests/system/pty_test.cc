@@ -454,10 +454,10 @@ class Again : public PtySession {
   }
   [[nodiscard]] std::string kept() const { return state_ + "/meldrok/answers"; }
   // Starts a run with the test's own state folder.
-  void run(const std::vector<std::string>& options = {}) {
+  void run(const std::vector<std::string>& options = {}, const std::string& state = {}) {
     exited_ = false;
     screen_.clear();
-    start(false, "TERM=xterm", false, options, state_);
+    start(false, "TERM=xterm", false, options, state.empty() ? state_ : state);
   }
   // Answers each prompt in turn as a person does, seeing it first.
   void answer(const std::vector<std::pair<std::string, std::string>>& steps) {
@@ -585,6 +585,28 @@ TEST_F(Again, ALinkInTheStateFolderIsNotFollowed) {
   EXPECT_EQ(readFile(elsewhere), "MELDROK 1.0: ответы для meldrok --again\n\n2\n");
   EXPECT_FALSE(std::filesystem::is_symlink(kept()));
   EXPECT_NE(readFile(kept()).find("\n400\n"), std::string::npos);
+}
+
+// The state folder is reached as a report's file is: another user's link to
+// a folder in a shared folder is not followed, wherever it stands.
+TEST_F(Again, AnotherUsersFolderLinkOnTheWayIsNotFollowed) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to make a link of another user's";
+  }
+  namespace fs = std::filesystem;
+  fs::permissions(state_, fs::perms::all | fs::perms::sticky_bit);
+  fs::create_directory(state_ + "/private");
+  fs::permissions(state_ + "/private", fs::perms::owner_all);
+  fs::create_symlink(state_ + "/private", state_ + "/dirlink");
+  ASSERT_EQ(lchown((state_ + "/dirlink").c_str(), 65534, 65534), 0);  // nobody's
+  run({}, state_ + "/dirlink");
+  answer(kUpToTheShear);
+  answer({{"Введите максимальную поперечную силу, в кН: ", "x\r"}});
+  EXPECT_EQ(exitStatus(), 106);
+  EXPECT_NE(screen_.find("ответы не сохранены: 'dirlink' на пути к нему — ссылка пользователя"),
+            std::string::npos)
+      << screen_;
+  EXPECT_TRUE(fs::is_empty(state_ + "/private"));
 }
 
 TEST_F(PtySession, ScreenClosedEndsTheRunAndRestoresTheTerminal) {
