@@ -99,7 +99,11 @@ std::string windowsRefuses(std::string_view name) {
                          : std::string("в имени знак ") + c + ", а Windows его не допускает";
     }
   }
-  constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
+  constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN",    "AUX",
+                                                        "NUL", "CONIN$", "CONOUT$"};
+  // The ports' numbers, the superscript ones among them.
+  constexpr std::array<std::string_view, 12> kPorts = {"1", "2", "3", "4", "5", "6",
+                                                       "7", "8", "9", "¹", "²", "³"};
   for (std::size_t at = 0; at <= name.size();) {
     const std::size_t end = std::min(name.find_first_of("/\\", at), name.size());
     std::string_view part = name.substr(at, end - at);
@@ -117,9 +121,8 @@ std::string windowsRefuses(std::string_view name) {
     for (char& c : stem) {
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    const bool numbered = stem.size() == 4 &&
-                          (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
-                          stem[3] <= '9';
+    const bool numbered = (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+                          std::find(kPorts.begin(), kPorts.end(), stem.substr(3)) != kPorts.end();
     if (numbered || std::find(kDevices.begin(), kDevices.end(), stem) != kDevices.end()) {
       return "имя " + stem + " в Windows принадлежит устройству";
     }

@@ -58,7 +58,7 @@ endforeach()
 # device's name) is refused before the title, not after the whole dialogue,
 # and the place is named once, with single backslashes.
 string(ASCII 27 esc)
-foreach(forbidden "a?b.html" "x${esc}[31m.txt" "NUL.txt" "C:\\tmp\\rep:ort.txt")
+foreach(forbidden "a?b.html" "x${esc}[31m.txt" "NUL.txt" "CONOUT$" "C:\\tmp\\rep:ort.txt")
   execute_process(
     COMMAND ${EMULATOR} ${PROGRAM} --report ${forbidden}
     INPUT_FILE ${CASE}.in
