@@ -685,6 +685,7 @@
       view,
       fed: lines,
       lines: [],
+      prompts: [],  // the prompt each line read answered
       reports: {},
       early: [],
       shown: false,
@@ -742,6 +743,7 @@
       },
       lineRead(bytes) {
         current.lines.push(new TextDecoder().decode(bytes));
+        current.prompts.push(current.prompt);
         current.newLine = true;
       },
       // The program waits for keys (`waitMs` < 0: for as long as it takes).
@@ -749,7 +751,7 @@
         if (view === 'feed' && waitMs < 0) {
           const prompt = feed.prompt();
           $('prompt').textContent = prompt;
-          current.prompt = prompt.split('\n').pop();
+          current.prompt = prompt.trim().replace(/\s*\n\s*/g, ' ');
           // The label may take more lines than before, and the form more room.
           reveal($('feed-log').lastElementChild);
         }
@@ -787,13 +789,13 @@
         $('how-to').textContent = 'Расчет окончен. Отчет можно открыть или сохранить; ' +
           '«Начать заново» начинает новый расчет.';
         offerReports(current);
-        // Where the same answers again stand: at the prompt the run ended
-        // at, at the last answer where a result went out of range after it,
-        // or, after a normal end, at the closing screen.
-        const at = current.prompt.length > 60 ? `${current.prompt.slice(0, 59)}…` : current.prompt;
+        // Where the same answers again stand: at the prompt of the first line
+        // not fed again (the one waiting, after Ctrl+C), or, after a normal
+        // end, at the closing screen.
+        const asked = current.prompts[current.again.length] ?? current.prompt;
+        const at = asked.length > 80 ? `${asked.slice(0, 79)}…` : asked;  // the longest prompt whole
         $('repeat').textContent = status === 0 ? 'Повторить ответы и вернуться к последнему экрану'
-          : [200, 205, 207].includes(status) ? 'Повторить ответы и вернуться к последнему ответу'
-            : at ? `Повторить ответы и вернуться к «${at}»` : 'Повторить ответы';
+          : at ? `Повторить ответы и вернуться к «${at}»` : 'Повторить ответы';
         keyButtons(false);
         $('answer').hidden = true;
         if (view === 'screen' && current.shown) {

@@ -322,12 +322,29 @@ for (const viewport of PHONES) {
   }
   await page.waitForSelector('#after:not([hidden])');
   check((await page.textContent('#status')).includes('(код 205)'), '1e38: no status 205');
+  const label = await page.textContent('#repeat');
+  check(label.includes('Введите максимальную поперечную силу'),
+    `"Повторить ответы" after 205 does not name where it returns to: ${label}`);
   await page.click('#repeat');
   await waitForFeed(page, 'Введите максимальную поперечную силу, в кН:');
   await page.waitForTimeout(300);
   check(!(await page.isVisible('#after')), '"Повторить ответы" after 205 ended the run again');
   check((await page.textContent('#prompt')).includes('Введите максимальную поперечную силу'),
     `"Повторить ответы" after 205 stands elsewhere: ${await page.textContent('#prompt')}`);
+  await context.close();
+}
+
+// A slip at a prompt of two lines: "Повторить ответы" names it whole.
+{
+  const { context, page } = await open(PHONES[0], { phone: true });
+  await waitForFeed(page, 'Для начала работы нажмите');
+  for (const value of ['', '3', '100', '100', '2.5']) {
+    await answer(page, value);
+  }
+  await page.waitForSelector('#after:not([hidden])');
+  const label = await page.textContent('#repeat');
+  check(label.includes('Введите число сечений на балке с неблагоприятными сочетаниями'),
+    `"Повторить ответы" names a two-line prompt by a part of it: ${label}`);
   await context.close();
 }
 
